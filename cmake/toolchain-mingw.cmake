@@ -1,0 +1,17 @@
+# Windows target with mingw-w64 (posix threads). QV_ARCH picks the processor: i686 (the product's
+# 32-bit target) or x86_64 (for machines whose kernel cannot run 32-bit code, where only wine64 works).
+if(NOT QV_ARCH)
+  set(QV_ARCH i686)
+endif()
+set(QV_ARCH ${QV_ARCH} CACHE STRING "i686 or x86_64")
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${QV_ARCH})
+set(TOOLCHAIN_PREFIX ${QV_ARCH}-w64-mingw32)
+set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds libcurl for the target (cached) and builds the tree with tests.
+# build.sh [BUILD_DIR]   (default: build)
+#   QV_SKIP_INSTALL=1  skip the package step
+#   QV_NO_CURL=1       configure without libcurl (the FTPS proxy and its tests are left out)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+if [ "${QV_SKIP_INSTALL:-0}" != 1 ]; then
+  "$root/scripts/install-packages.sh"
+fi
+. "$root/scripts/qv-env.sh"
+curl_prefix=
+if [ "${QV_NO_CURL:-0}" != 1 ]; then
+  curl_prefix=$("$root/scripts/build-curl.sh" "$QV_ARCH")
+fi
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw.cmake" -DQV_ARCH="$QV_ARCH" \
+  -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+  -DQV_CURL_PREFIX="$curl_prefix" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+"$root/scripts/wine-prefix.sh" "$build/wineprefix"

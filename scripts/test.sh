@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite under Wine.  test.sh [BUILD_DIR] [ctest args...]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}; shift || true
+"$root/scripts/build.sh" "$build"
+. "$root/scripts/qv-env.sh"
+export WINEPREFIX=$build/wineprefix
+# One persistent wineserver for the run: program starts then take milliseconds, not most of a second.
+wineserver -p
+trap 'WINEPREFIX=$build/wineprefix wineserver -k 2>/dev/null || true' EXIT
+cd "$build"
+ctest --output-on-failure -j "${QV_TEST_JOBS:-$(nproc)}" "$@"
