@@ -3,6 +3,8 @@
 # build.sh [BUILD_DIR]   (default: build)
 #   QV_SKIP_INSTALL=1  skip the package step
 #   QV_NO_CURL=1       configure without libcurl (the FTPS proxy and its tests are left out)
+#   QV_ARCH=i686|x86_64  target to build (default: what this machine can run under Wine)
+#   QV_BUILD_TESTS=0   programs only, no tests and no Wine prefix
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
@@ -17,6 +19,8 @@ fi
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw.cmake" -DQV_ARCH="$QV_ARCH" \
   -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
-  -DQV_CURL_PREFIX="$curl_prefix" >/dev/null
+  -DQV_CURL_PREFIX="$curl_prefix" -DQV_BUILD_TESTS="${QV_BUILD_TESTS:-1}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-"$root/scripts/wine-prefix.sh" "$build/wineprefix"
+if [ "${QV_BUILD_TESTS:-1}" != 0 ]; then
+  "$root/scripts/wine-prefix.sh" "$build/wineprefix"
+fi
