@@ -69,4 +69,11 @@ class CQvcString {
 
  private:
   void Init();
+  // Replaces the text by a copy of n bytes at p (p may point into the old text); false when out of
+  // memory, the text then being unchanged.
+  bool SetText(const char* p, size_t n);
+  // Frees the text block and leaves the shared empty text in its place.
+  void DropText();
+  // Every change of the text forgets the remembered field, so GetToken never follows a stale cursor.
+  void ForgetToken();
 };
