@@ -1,0 +1,16 @@
+// Time values for a local calendar time, whatever the machine's time zone.
+#pragma once
+
+#include <time.h>
+
+inline long LocalTimeValue(int year, int month, int day, int hour, int minute, int second) {
+  struct tm t = {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  return static_cast<long>(_mktime64(&t));
+}
