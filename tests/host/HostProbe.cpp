@@ -46,7 +46,12 @@ LRESULT CALLBACK GetMsgHook(int code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK CallWndHook(int code, WPARAM wParam, LPARAM lParam) {
   const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code == HC_ACTION && cwp->message == WM_DESTROY) Record("WM_DESTROY jobAlive=" + std::to_string(g_jobAlive));
+  // Wine may call this hook more than once for one sent message; the first call is the one that counts.
+  static bool seen = false;
+  if (code == HC_ACTION && cwp->message == WM_DESTROY && !seen) {
+    seen = true;
+    Record("WM_DESTROY jobAlive=" + std::to_string(g_jobAlive));
+  }
   return CallNextHookEx(g_callHook, code, wParam, lParam);
 }
 
