@@ -173,7 +173,10 @@ CQvcString& CQvcString::AssignWide(BSTR* wide) {
   if (n == 0 || n > (INT_MAX - 1) / 2) return Assign("");
   int capacity = static_cast<int>(2 * n + 1);
   char* block = static_cast<char*>(malloc(capacity));
-  if (!block) return *this;
+  if (!block) {
+    if (!m_pszText) m_pszText = g_szNoText;
+    return *this;
+  }
   int r = WideCharToMultiByte(CP_ACP, 0, *wide, static_cast<int>(n), block, capacity, nullptr, nullptr);
   if (r < 0 || r >= capacity) r = 0;
   block[r] = '\0';
