@@ -7,7 +7,7 @@
 #   QV_BUILD_TESTS=0   programs only, no tests and no Wine prefix
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build}
+build=$(realpath -m "${1:-$root/build}")
 if [ "${QV_SKIP_INSTALL:-0}" != 1 ]; then
   "$root/scripts/install-packages.sh"
 fi

@@ -2,7 +2,7 @@
 # Builds everything and runs the whole test suite under Wine.  test.sh [BUILD_DIR] [ctest args...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build}; shift || true
+build=$(realpath -m "${1:-$root/build}"); shift || true
 "$root/scripts/build.sh" "$build"
 . "$root/scripts/qv-env.sh"
 export WINEPREFIX=$build/wineprefix
