@@ -104,6 +104,7 @@ void operator delete(void* p) noexcept {
   free(p);
 }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int show) {
   int rc = CQvcJobHost<ProbeHost>::WinMain(instance, previous, cmdLine, show);
