@@ -41,7 +41,7 @@ bool SendStart(const char* name) {
 
 // Released, the service leaves any pending phase and stops by itself.
 bool BringToStopped(const char* name) {
-  DWORD state = StandInState(name);
+  int state = StandInState(name);
   if (state == 0 || state == SERVICE_STOPPED) return state == SERVICE_STOPPED;
   WriteDword(name, "Release", 1);
   return WaitStandInState(name, SERVICE_STOPPED);
@@ -94,14 +94,14 @@ void SetStandInEventLog(const char* name, const std::string& path) {
                   static_cast<DWORD>(path.size() + 1));
 }
 
-DWORD StandInState(const char* name) {
-  DWORD state = 0;
+int StandInState(const char* name) {
+  int state = 0;
   SC_HANDLE scm = OpenSCManagerA(NULL, NULL, SC_MANAGER_CONNECT);
   if (scm == NULL) return 0;
   SC_HANDLE svc = OpenServiceA(scm, name, SERVICE_QUERY_STATUS);
   if (svc != NULL) {
     SERVICE_STATUS st;
-    if (QueryServiceStatus(svc, &st)) state = st.dwCurrentState;
+    if (QueryServiceStatus(svc, &st)) state = static_cast<int>(st.dwCurrentState);
     CloseServiceHandle(svc);
   }
   CloseServiceHandle(scm);
@@ -110,7 +110,7 @@ DWORD StandInState(const char* name) {
 
 bool WaitStandInState(const char* name, DWORD state, DWORD timeoutMs) {
   DWORD start = GetTickCount();
-  while (StandInState(name) != state) {
+  while (StandInState(name) != static_cast<int>(state)) {
     if (GetTickCount() - start > timeoutMs) return false;
     Sleep(20);
   }

@@ -39,7 +39,7 @@ void SetStandInValue(const char* name, const char* value, DWORD data);
 void SetStandInEventLog(const char* name, const std::string& path);
 
 // Current state (SERVICE_STOPPED ...), 0 when it cannot be queried.
-DWORD StandInState(const char* name);
+int StandInState(const char* name);
 // Polls until the state is reached; false after timeoutMs.
 bool WaitStandInState(const char* name, DWORD state, DWORD timeoutMs = 10000);
 

@@ -33,7 +33,7 @@ class QvcServiceTest : public ::testing::Test {
   }
 
   // Puts the stand-in into state, then applies the behaviour for the case and logs its events.
-  void Prepare(DWORD state, const qvtest::StandInBehaviour& b) {
+  void Prepare(int state, const qvtest::StandInBehaviour& b) {
     qvtest::SetStandInEventLog(kKey, "");
     DeleteFileA(m_events.c_str());
     ASSERT_TRUE(qvtest::PutStandInInState(kKey, state));
@@ -323,7 +323,7 @@ TEST_F(QvcServiceTest, StopTimesOut) {
 
 TEST_F(QvcServiceTest, RefusedRequestsGiveTheSystemText) {
   struct Case {
-    DWORD state;
+    int state;
     bool start;
     DWORD acceptStop;
     DWORD error;   // as Windows reports it

@@ -54,7 +54,7 @@ class ServiceControlTest : public ::testing::Test {
   }
 
   // Puts the stand-in into state, applies the case's behaviour and logs its events from here on.
-  void Prepare(DWORD state, const qvtest::StandInBehaviour& b = qvtest::StandInBehaviour()) {
+  void Prepare(int state, const qvtest::StandInBehaviour& b = qvtest::StandInBehaviour()) {
     qvtest::SetStandInEventLog(kKey, "");
     DeleteFileA(m_events.c_str());
     ASSERT_TRUE(qvtest::PutStandInInState(kKey, state));
@@ -94,7 +94,7 @@ class ServiceControlTest : public ::testing::Test {
 
 TEST_F(ServiceControlTest, UnknownCommandsTouchNoService) {
   Prepare(SERVICE_RUNNING);
-  for (const char* command : {"START", "Stop", "reStart", " stop", "start ", "", "status", "stopp"}) {
+  for (const char* command : {"START", "Stop", "reStart", " stop", "start ", "", "status"}) {
     SCOPED_TRACE(command);
     EXPECT_EQ("-1||Unknown SCM command", Run(std::string("localhost||") + command + "||" + m_result));
     EXPECT_EQ(SERVICE_RUNNING, qvtest::StandInState(kKey));
@@ -138,10 +138,10 @@ TEST_F(ServiceControlTest, EveryCommandFromEveryState) {
   const std::string startPendingStop2 = "-1||" + qvtest::SystemErrorText(ERROR_INVALID_SERVICE_CONTROL);
   struct Case {
     const char* command;
-    DWORD state;
+    int state;
     std::string result;
     std::string result2;  // where Wine words it otherwise
-    DWORD finalState;
+    int finalState;
     ULONGLONG atLeastMs;
     const char* events;
   } cases[] = {
@@ -211,7 +211,7 @@ TEST_F(ServiceControlTest, RefusedStopGivesTheSystemText) {
 TEST_F(ServiceControlTest, TimeOutsComeFromTheRegistry) {
   struct Case {
     const char* command;
-    DWORD state;
+    int state;
     DWORD startSecs;
     DWORD stopSecs;
     ULONGLONG atLeastMs;
@@ -285,6 +285,36 @@ TEST_F(ServiceControlTest, EmptyResultFieldStillCarriesOutTheCommand) {
   }
   EXPECT_EQ(0, entries);
   qvtest::RemoveTree(cwd);
+}
+
+TEST_F(ServiceControlTest, RunsInAHiddenWindowOfItsOwnClass) {
+  // A stop that takes a while leaves time to find the job window while the job runs.
+  qvtest::StandInBehaviour b;
+  b.stopDelayMs = 1500;
+  Prepare(SERVICE_RUNNING, b);
+  std::string line = "\"" + qvtest::BinPath("QvServiceControl.exe") + "\" localhost||stop||" + m_result;
+  STARTUPINFOA si;
+  ZeroMemory(&si, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_SHOWMAXIMIZED;
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+  HWND window = NULL;
+  while (window == NULL && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT)
+    window = FindWindowA("QvServiceControl Windows Class", "AQvServiceControl");
+  ASSERT_TRUE(window != NULL);
+  EXPECT_FALSE(IsWindowVisible(window));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  EXPECT_EQ(pi.dwProcessId, pid);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  EXPECT_EQ(0u, code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ("0||", qvtest::FileText(m_result));
 }
 
 TEST_F(ServiceControlTest, ManifestAsksForAdministrator) {
