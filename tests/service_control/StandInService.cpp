@@ -112,8 +112,10 @@ void WINAPI ServiceMain(DWORD /*argc*/, LPSTR* /*argv*/) {
     SetState(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR);
     return;
   }
-  SetState(SERVICE_RUNNING);
+  // Each event is logged before the state it leads to is reported, so a test that sees the state
+  // finds the line.
   LogEvent("running");
+  SetState(SERVICE_RUNNING);
   for (;;) {
     // Polled, so that a test that lets the stop in later is seen while running.
     if (WaitForSingleObject(g_stopRequested, 50) != WAIT_OBJECT_0) {
