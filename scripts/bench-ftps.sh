@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Benchmark (not a test): a 256 MiB FTPS download from a local server with QvPrxFtps.exe and with the
+# curl tool built from the same libcurl, under the same Wine; both times and their ratio. Then the
+# peak memory (VmHWM of the Wine process) of QvPrxFtps.exe for a 16 MiB and a 256 MiB download.
+# Runs as root (the server's test account).
+#   bench-ftps.sh [BUILD_DIR]   (default: build)
+#   QV_BENCH_RUNS=N             runs per tool, the best one counts (default 3)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+runs=${QV_BENCH_RUNS:-3}
+
+QV_SKIP_INSTALL=${QV_SKIP_INSTALL:-0} "$root/scripts/build.sh" "$build" >&2
+. "$root/scripts/qv-env.sh"
+export WINEPREFIX=$build/wineprefix
+curl_prefix=$("$root/scripts/build-curl.sh" "$QV_ARCH")
+curl_exe=$curl_prefix/bin/curl.exe
+[ -f "$curl_exe" ] || { echo "bench-ftps: $curl_exe is missing" >&2; exit 1; }
+[ -f "$build/bin/QvPrxFtps.exe" ] || { echo "bench-ftps: QvPrxFtps.exe was not built" >&2; exit 1; }
+
+state=$build/ftps-bench
+server=$root/tests/ftps/ftps-server.sh
+winlog=$build/wineprefix.stderr.log
+stop() {
+  bash "$server" stop "$state" || true
+  wineserver -k 2>/dev/null || true
+}
+trap stop EXIT
+bash "$server" start "$state"
+wineserver -p
+"$QV_WINE" "$build/bin/qvaddroot.exe" "Z:$state/ca.pem" </dev/null 2>>"$winlog"
+
+data=$state/data
+for mib in 16 256; do
+  f=$data/bench-$mib.bin
+  [ "$(stat -c %s "$f" 2>/dev/null || echo 0)" = $((mib * 1024 * 1024)) ] ||
+    head -c $((mib * 1024 * 1024)) /dev/urandom >"$f"
+  chmod a+r "$f"
+done
+
+env_value() { sed -n "s/^$1=//p" "$state/server.env"; }
+port=$(env_value PORT_GOOD)
+user=$(env_value USER)
+password=$(env_value PASSWORD)
+scrambled=$(printf '%s' "$password" |
+  od -An -v -tu1 | tr -s ' ' '\n' | grep . |
+  awk 'BEGIN { split("58 197 23", k, " "); printf "%02X%02X%02X", k[1], k[2], k[3] }
+       { printf "%02X", ($1 + k[(n++ % 3) + 1]) % 256 }')
+
+run=$state/run
+rm -rf "$run"
+mkdir -p "$run"
+win() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# Starts a Windows command line through qvlaunch and prints the seconds it took.
+timed_launch() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  QVLAUNCH_CMDLINE="$1" "$QV_WINE" "$build/bin/qvlaunch.exe" </dev/null 2>>"$winlog"
+  t1=$(date +%s.%N)
+  echo "$t0 $t1" | awk '{ printf "%.3f", $2 - $1 }'
+}
+
+proxy_line() {  # MIB
+  local init
+  init="$(win "$run/job.log")||127.0.0.1||$port||$user||$scrambled||1||0||/bench-$1.bin||$(win "$run/proxy-$1.bin")||$(win "$run/result.txt")"
+  printf '"%s" %s' "$(win "$build/bin/QvPrxFtps.exe")" "$init"
+}
+curl_line() {
+  printf '"%s" -sS --ssl-reqd --cacert "%s" -u "%s:%s" -o "%s" ftp://127.0.0.1:%s/bench-256.bin' \
+    "$(win "$curl_exe")" "$(win "$state/ca.pem")" "$user" "$password" "$(win "$run/curl-256.bin")" "$port"
+}
+
+check() {  # LOCAL MIB
+  cmp -s "$1" "$data/bench-$2.bin" || { echo "bench-ftps: $1 differs from the served file" >&2; exit 1; }
+}
+
+best() { tr ' ' '\n' | grep . | sort -n | head -1; }
+
+echo "256 MiB download from 127.0.0.1 over FTPS, $runs runs each, best run counts"
+proxy_times=
+curl_times=
+for i in $(seq "$runs"); do
+  rm -f "$run/proxy-256.bin" "$run/curl-256.bin" "$run/job.log"
+  proxy_times="$proxy_times $(timed_launch "$(proxy_line 256)")"
+  check "$run/proxy-256.bin" 256
+  grep -q '^0||n/a' "$run/result.txt" || { echo "bench-ftps: QvPrxFtps failed: $(cat "$run/result.txt")" >&2; exit 1; }
+  curl_times="$curl_times $(timed_launch "$(curl_line)")"
+  check "$run/curl-256.bin" 256
+done
+p=$(echo "$proxy_times" | best)
+c=$(echo "$curl_times" | best)
+echo "  QvPrxFtps.exe: ${p} s   (runs:${proxy_times})"
+echo "  curl.exe:      ${c} s   (runs:${curl_times})"
+echo "  ratio QvPrxFtps/curl: $(echo "$p $c" | awk '{ printf "%.3f", $1 / $2 }')"
+
+# Peak resident memory of the Wine process that runs QvPrxFtps.exe, polled from /proc while it runs.
+peak_kib() {  # MIB
+  local line pid= hwm=0 v t0
+  line=$(proxy_line "$1")
+  rm -f "$run/proxy-$1.bin" "$run/job.log"
+  QVLAUNCH_CMDLINE="$line" "$QV_WINE" "$build/bin/qvlaunch.exe" </dev/null 2>>"$winlog" &
+  local launcher=$!
+  while kill -0 "$launcher" 2>/dev/null; do
+    if [ -z "$pid" ]; then
+      for d in /proc/[0-9]*; do
+        if tr '\0' ' ' <"$d/cmdline" 2>/dev/null | grep -q '^[^ ]*QvPrxFtps\.exe'; then pid=${d#/proc/}; break; fi
+      done
+    fi
+    if [ -n "$pid" ]; then
+      v=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null || true)
+      [ -n "$v" ] && [ "$v" -gt "$hwm" ] && hwm=$v
+    fi
+    sleep 0.02
+  done
+  wait "$launcher"
+  check "$run/proxy-$1.bin" "$1"
+  echo "$hwm"
+}
+echo "Peak memory of QvPrxFtps.exe (VmHWM of its Wine process)"
+for mib in 16 256; do
+  echo "  $mib MiB download: $(peak_kib $mib) KiB"
+done
