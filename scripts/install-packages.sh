@@ -6,7 +6,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 need=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils
       wine wine64 cmake ninja-build make perl dpkg-dev patch googletest vsftpd openssl python3
-      libpam-modules util-linux)
+      libpam-modules util-linux
+      xz-utils pkg-config)  # unpacking Debian source packages, libcurl's static link flags
 # wine32 only where the kernel can run 32-bit code; on other machines it would only break `wine`.
 . "$here/qv-env.sh"
 if [ "$QV_ARCH" = i686 ]; then
