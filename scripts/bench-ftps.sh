@@ -52,6 +52,9 @@ scrambled=$(printf '%s' "$password" |
 run=$state/run
 rm -rf "$run"
 mkdir -p "$run"
+# The curl tool needs the toolchain's thread DLL, which sits beside the project's programs.
+cp "$curl_exe" "$build"/bin/libwinpthread-1.dll "$run/"
+curl_exe=$run/curl.exe
 win() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 # Starts a Windows command line through qvlaunch and prints the seconds it took.

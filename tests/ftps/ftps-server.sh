@@ -26,6 +26,13 @@ FTPS_PASSWORD='pa:ss@w/rd 1'
 PAM_SERVICE=qvftps
 INSTANCES=(good wrongname untrusted plain)
 
+# Ended, or a zombie waiting for its new parent to reap it.
+gone() {
+  local s
+  s=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status" 2>/dev/null)
+  [ -z "$s" ] || [ "$s" = Z ]
+}
+
 stop_servers() {
   local f pid
   for f in "$state"/*.pid; do
@@ -33,9 +40,11 @@ stop_servers() {
     pid=$(cat "$f")
     rm -f "$f"
     [ -n "$pid" ] || continue
+    # Only a server of this state folder: a stale PID may belong to another process by now.
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$state/" || continue
     kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do gone "$pid" && break; sleep 0.05; done
+    gone "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
 }
 
@@ -83,7 +92,8 @@ make_account() {
   fi
   # vsftpd changes into the home folder before local_root; "/" always exists.
   [ "$(getent passwd "$FTPS_USER" | cut -d: -f6)" = / ] || usermod -d / "$FTPS_USER"
-  printf '%s:%s\n' "$FTPS_USER" "$FTPS_PASSWORD" | chpasswd
+  # A cheap hash: every test login checks it, and the default (yescrypt) costs about half a second.
+  printf '%s:%s\n' "$FTPS_USER" "$FTPS_PASSWORD" | chpasswd -c SHA512 -s 1000
   # Password check only: no shell, ftpusers or session modules in the way of a test login.
   printf 'auth required pam_unix.so\naccount required pam_permit.so\nsession required pam_permit.so\n' \
     >/etc/pam.d/$PAM_SERVICE
