@@ -144,7 +144,8 @@ fetch_source() {
 start=$(date +%s)
 log=$cache/logs/$arch-$(date +%Y%m%d-%H%M%S).log
 : >"$log"
-echo "build-curl.sh: building OpenSSL and libcurl for $arch (log: $log)" >&2
+ls -1t "$cache/logs" | tail -n +21 | while read -r old; do rm -f "$cache/logs/$old"; done
+echo "build-curl.sh: OpenSSL and libcurl for $arch (log: $log)" >&2
 fail() {
   echo "build-curl.sh: $1; last lines of $log:" >&2
   tail -n 40 "$log" >&2
