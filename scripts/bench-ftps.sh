@@ -23,13 +23,15 @@ curl_exe=$curl_prefix/bin/curl.exe
 state=$build/ftps-bench
 server=$root/tests/ftps/ftps-server.sh
 winlog=$build/wineprefix.stderr.log
+own_wineserver=0
 stop() {
   bash "$server" stop "$state" || true
-  wineserver -k 2>/dev/null || true
+  # End the wineserver only when this script started it.
+  [ $own_wineserver = 0 ] || wineserver -k 2>/dev/null || true
 }
 trap stop EXIT
 bash "$server" start "$state"
-wineserver -p
+if wineserver -p 2>/dev/null; then own_wineserver=1; fi
 "$QV_WINE" "$build/bin/qvaddroot.exe" "Z:$state/ca.pem" </dev/null 2>>"$winlog"
 
 data=$state/data
@@ -100,26 +102,30 @@ echo "  curl.exe:      ${c} s   (runs:${curl_times})"
 echo "  ratio QvPrxFtps/curl: $(echo "$p $c" | awk '{ printf "%.3f", $1 / $2 }')"
 
 # Peak resident memory of the Wine process that runs QvPrxFtps.exe, polled from /proc while it runs.
+# Wine detaches the Unix process of a started program; it is found by its command line, which names
+# this run's folder.
 peak_kib() {  # MIB
-  local line pid= hwm=0 v t0
+  local line pid= hwm=0 v c
   line=$(proxy_line "$1")
   rm -f "$run/proxy-$1.bin" "$run/job.log"
   QVLAUNCH_CMDLINE="$line" "$QV_WINE" "$build/bin/qvlaunch.exe" </dev/null 2>>"$winlog" &
   local launcher=$!
   while kill -0 "$launcher" 2>/dev/null; do
     if [ -z "$pid" ]; then
-      for d in /proc/[0-9]*; do
-        if tr '\0' ' ' <"$d/cmdline" 2>/dev/null | grep -q '^[^ ]*QvPrxFtps\.exe'; then pid=${d#/proc/}; break; fi
+      for c in $(grep -lsa 'QvPrxFtps[.]exe' /proc/[0-9]*/cmdline); do
+        v=$(tr '\0' ' ' 2>/dev/null <"$c" || true)
+        if [[ "$v" == *"$(win "$run")"* ]]; then pid=${c#/proc/}; pid=${pid%/cmdline}; break; fi
       done
     fi
     if [ -n "$pid" ]; then
       v=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null || true)
       [ -n "$v" ] && [ "$v" -gt "$hwm" ] && hwm=$v
     fi
-    sleep 0.02
+    sleep 0.01
   done
   wait "$launcher"
   check "$run/proxy-$1.bin" "$1"
+  [ "$hwm" -gt 0 ] || { echo "bench-ftps: QvPrxFtps.exe was not seen running" >&2; exit 1; }
   echo "$hwm"
 }
 echo "Peak memory of QvPrxFtps.exe (VmHWM of its Wine process)"

@@ -16,13 +16,15 @@ export WINEPREFIX=$build/wineprefix
 state=$build/ftps-demo
 server=$root/tests/ftps/ftps-server.sh
 winlog=$build/wineprefix.stderr.log
+own_wineserver=0
 stop() {
   bash "$server" stop "$state" || true
-  wineserver -k 2>/dev/null || true
+  # End the wineserver only when this script started it.
+  [ $own_wineserver = 0 ] || wineserver -k 2>/dev/null || true
 }
 trap stop EXIT
 bash "$server" start "$state"
-wineserver -p
+if wineserver -p 2>/dev/null; then own_wineserver=1; fi
 "$QV_WINE" "$build/bin/qvaddroot.exe" "Z:$state/ca.pem" </dev/null 2>>"$winlog"
 
 env_value() { sed -n "s/^$1=//p" "$state/server.env"; }
