@@ -142,12 +142,15 @@ int CQvcFtps::ReadFile(const char* remotePath, const char* localPath, FtpsDownlo
   if (rc != CURLE_OK) {
     result = MapCurlCode(rc);
   } else if (download) {
-    // The download only counts once its bytes are on disk: the last buffered block is written by
-    // fclose, and a transfer without data still leaves the (empty) file that was asked for.
+    // The download only counts once its bytes are on disk: the last buffered block is written at the
+    // end (checked with fflush, since some run times' fclose does not report it), and a transfer
+    // without data still leaves the (empty) file that was asked for.
     FILE* file = context->m_pFile;
     context->m_pFile = NULL;
     if (file == NULL) file = fopen(context->m_strPath.m_pszText, "wb");
-    if (file == NULL || fclose(file) != 0) result = MapCurlCode(CURLE_WRITE_ERROR);
+    bool written = file != NULL && fflush(file) == 0;
+    if (file != NULL && fclose(file) != 0) written = false;
+    if (!written) result = MapCurlCode(CURLE_WRITE_ERROR);
   }
   if (result == 0) {
     Log(QVLOG_FILE, "%s\n", kSeparator);

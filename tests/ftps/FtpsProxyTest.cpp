@@ -320,6 +320,22 @@ TEST_P(FtpsTransfer, ResultFileJobLogAndLocalFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, FtpsTransfer, ::testing::ValuesIn(kTransferCases),
                          [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
 
+// A disk that fills up: whether the bytes fail on their way (a multi-megabyte file) or only when the
+// file is closed (a small file still in the stream's buffer), the download is no success.
+TEST_F(FtpsProxy, FullDiskIsAWriteError) {
+  if (Env().fullDir.empty()) GTEST_SKIP() << "no full file system could be mounted for this test";
+  for (const char* remote : {"/big.bin", "/small.txt"}) {
+    SCOPED_TRACE(remote);
+    Job job;
+    job.fields[7] = remote;
+    job.localPath() = Env().fullDir + "local.bin";
+    job.Run();
+    EXPECT_EQ(ResultFile(22887, CurlText(23)), job.result);
+    EXPECT_EQ(std::string::npos, job.log.find("FTPS session ended, resultcode: 0")) << job.log;
+    DeleteFileA(job.localPath().c_str());
+  }
+}
+
 // ---- a server that breaks the data connection ------------------------------------------------------------
 
 // The result of a download whose data connection the server breaks.

@@ -43,6 +43,7 @@ const ServerEnv& Env() {
     else if (key == "USER") env.user = value;
     else if (key == "PASSWORD") env.password = value;
     else if (key == "DATA") env.dataDir = WindowsPath(value) + "\\";
+    else if (key == "FULL") env.fullDir = WindowsPath(value) + "\\";
   }
   env.loaded = env.good != 0 && !env.dataDir.empty();
   return env;

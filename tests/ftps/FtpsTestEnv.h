@@ -18,6 +18,7 @@ struct ServerEnv {
   std::string user;
   std::string password;
   std::string dataDir;  // served folder, Windows form, trailing backslash
+  std::string fullDir;  // folder on a file system without free space, or "" where none could be made
 };
 
 // Read once from <build>\ftps-server\server.env.

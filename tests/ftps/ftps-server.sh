@@ -11,6 +11,7 @@
 #   plain      vsftpd without TLS (refuses AUTH)
 #   drop       ftps-drop-server.py: ends data connections in the middle of a transfer
 #   closed     a port on which nothing listens
+# and FULL, a folder on a file system without free space (a tiny tmpfs; left out where mounting fails).
 # The test CA (STATE_DIR/ca.pem) must be added to the Wine prefix's Root store by the caller.
 # Needs root (system user, PAM service). Safe to run again: a second start restarts the servers.
 set -euo pipefail
@@ -46,6 +47,20 @@ stop_servers() {
     for _ in $(seq 50); do gone "$pid" && break; sleep 0.05; done
     gone "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
+}
+
+mount_full() {
+  local full=$state/full
+  unmount_full
+  mkdir -p "$full"
+  mount -t tmpfs -o size=4k,mode=0777 qvftps-full "$full" 2>/dev/null || return 0
+  # Take every block; creating an empty file still works, writing one byte to disk does not.
+  dd if=/dev/zero of="$full/filler" bs=4096 2>/dev/null || true
+  echo "FULL=$full"
+}
+
+unmount_full() {
+  if mountpoint -q "$state/full" 2>/dev/null; then umount "$state/full"; fi
 }
 
 port_free() {
@@ -209,12 +224,13 @@ start_servers() {
     echo "USER=$FTPS_USER"
     echo "PASSWORD=$FTPS_PASSWORD"
     echo "DATA=$state/data"
+    mount_full
   } >>"$state/server.env.tmp"
   mv "$state/server.env.tmp" "$state/server.env"
 }
 
 case $cmd in
   start) start_servers ;;
-  stop) stop_servers ;;
+  stop) stop_servers; unmount_full ;;
   *) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
 esac
