@@ -8,6 +8,7 @@
 
 #include "IRcmdComponent.h"
 #include "ProxyTestSupport.h"
+#include "StandInFixture.h"
 #include "TestSupport.h"
 
 using proxytest::Join;
@@ -18,45 +19,24 @@ namespace {
 typedef std::vector<std::string> Lines;
 typedef std::vector<std::pair<std::string, std::string>> Settings;
 
-class RcmdProxy : public ::testing::Test {
+class RcmdProxy : public proxytest::StandInFixture {
  protected:
+  RcmdProxy() : StandInFixture("rcmd", CLSID_RcmdComponent, "QvStandInRcmd.dll", "QvPrxRcmd.exe") {}
   void SetUp() override {
-    dir_ = qvtest::MakeTempDir("rcmd");
+    StandInFixture::SetUp();
     code_ = dir_ + "code.txt";
     out1_ = dir_ + "out1.txt";
     out2_ = dir_ + "out2.txt";
-    SetEnvironmentVariableA("QV_STANDIN_DIR", dir_.c_str());
-    ASSERT_TRUE(proxytest::RegisterServer(CLSID_RcmdComponent, qvtest::BinPath("QvStandInRcmd.dll")));
-  }
-  void TearDown() override {
-    SetEnvironmentVariableA("QV_STANDIN_DIR", nullptr);
-    qvtest::RemoveTree(dir_);
   }
 
-  void Configure(const Settings& settings) {
-    ASSERT_TRUE(qvtest::WriteFileBytes(dir_ + "config.txt", proxytest::ConfigText(settings)));
-  }
+  // Each run starts a fresh call record.
   void Run(const std::string& initString) {
     DeleteFileA((dir_ + "calls.txt").c_str());
-    qvtest::RunResult r = qvtest::RunCommandLine("\"" + qvtest::BinPath("QvPrxRcmd.exe") + "\" " + initString, 60000);
-    ASSERT_TRUE(r.started);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(0u, r.exitCode);
+    StandInFixture::Run(initString);
   }
   std::vector<std::string> Fields() const {
     return {"server01", "administrator", "dir \"C:\\Program Files\"", "secret", "30000", code_, out1_, out2_,
             "C:\\logs\\rcmd.log"};
-  }
-  Lines Calls() const {
-    std::string text;
-    Lines lines;
-    if (!qvtest::ReadFileBytes(dir_ + "calls.txt", &text)) return lines;
-    size_t pos = 0, end;
-    while ((end = text.find('\n', pos)) != std::string::npos) {
-      lines.push_back(text.substr(pos, end - pos));
-      pos = end + 1;
-    }
-    return lines;
   }
   static Lines ExpectedCalls(const std::vector<std::string>& f, long number) {
     return {"15 Open()",
@@ -73,7 +53,7 @@ class RcmdProxy : public ::testing::Test {
             "2 Release() last"};
   }
 
-  std::string dir_, code_, out1_, out2_;
+  std::string code_, out1_, out2_;
 };
 
 TEST_F(RcmdProxy, FullRunDrivesTheComponentInOrderAndWritesThreeFilesByteForByte) {

@@ -7,6 +7,7 @@
 
 #include "ISftpComponent.h"
 #include "ProxyTestSupport.h"
+#include "StandInFixture.h"
 #include "TestSupport.h"
 
 using proxytest::FieldLine;
@@ -23,45 +24,20 @@ typedef std::vector<std::pair<std::string, std::string>> Settings;
 
 const char kErrorLog[] = "c:\\qvdebug\\Quovane.log";
 
-class SftpProxy : public ::testing::Test {
+class SftpProxy : public proxytest::StandInFixture {
  protected:
+  SftpProxy() : StandInFixture("sftp", CLSID_SftpComponent, "QvStandInSftp.dll", "QvPrxSftp.exe") {}
   void SetUp() override {
-    dir_ = qvtest::MakeTempDir("sftp");
+    StandInFixture::SetUp();
     log_ = dir_ + "job.log";
     local_ = dir_ + "local.bin";
     result_ = dir_ + "result.txt";
-    SetEnvironmentVariableA("QV_STANDIN_DIR", dir_.c_str());
-    ASSERT_TRUE(proxytest::RegisterServer(CLSID_SftpComponent, qvtest::BinPath("QvStandInSftp.dll")));
-  }
-  void TearDown() override {
-    SetEnvironmentVariableA("QV_STANDIN_DIR", nullptr);
-    qvtest::RemoveTree(dir_);
   }
 
-  void Configure(const Settings& settings) {
-    ASSERT_TRUE(qvtest::WriteFileBytes(dir_ + "config.txt", proxytest::ConfigText(settings)));
-  }
-  void Run(const std::string& initString) {
-    qvtest::RunResult r = qvtest::RunCommandLine("\"" + qvtest::BinPath("QvPrxSftp.exe") + "\" " + initString, 60000);
-    ASSERT_TRUE(r.started);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(0u, r.exitCode);
-  }
   // The fields of a usual job; tests change the ones they are about.
   std::vector<std::string> Fields() const {
     return {log_, "sftp.example.org", "2222", "alice", Scramble("s3cret", 0x21, 0x42, 0x63),
             "C:\\keys\\id_rsa", "1", "/home/alice/report.csv", local_, result_};
-  }
-  Lines Calls() const {
-    std::string text;
-    Lines lines;
-    if (!qvtest::ReadFileBytes(dir_ + "calls.txt", &text)) return lines;
-    size_t pos = 0, end;
-    while ((end = text.find('\n', pos)) != std::string::npos) {
-      lines.push_back(text.substr(pos, end - pos));
-      pos = end + 1;
-    }
-    return lines;
   }
   Lines Log() const {
     std::string bytes;
@@ -91,7 +67,7 @@ class SftpProxy : public ::testing::Test {
             "31 SetAcceptHostKey(" + std::to_string(accept) + ")"};
   }
 
-  std::string dir_, log_, local_, result_;
+  std::string log_, local_, result_;
 };
 
 Lines Concat(Lines a, const Lines& b) {

@@ -36,8 +36,48 @@ std::string Quote(BSTR text);
 // Appends one line to calls.txt.
 void Record(const std::string& line);
 
+// IUnknown of a stand-in that implements the one interface Interface (identified by iid). The last
+// Release records "2 Release() last" and deletes the object.
+template <class Interface>
+class Component : public Interface {
+ public:
+  explicit Component(const IID& iid) : m_iid(iid) {}
+  virtual ~Component() {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == m_iid) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    LONG left = InterlockedDecrement(&m_refs);
+    if (left == 0) {
+      Record("2 Release() last");
+      delete this;
+    }
+    return static_cast<ULONG>(left);
+  }
+
+ private:
+  const IID& m_iid;
+  LONG m_refs = 1;
+};
+
 // Class factory and DLL exports shared by both stand-ins; each stand-in defines these two.
 extern const CLSID kClassId;
 IUnknown* CreateComponent();  // one reference, or null
 
 }  // namespace standin
+
+// A slot the proxy must never call: recorded, and E_NOTIMPL.
+#define UNUSED_SLOT(n)                                 \
+  HRESULT STDMETHODCALLTYPE Unused##n() override {     \
+    standin::Record(#n " Unused" #n "()");             \
+    return E_NOTIMPL;                                  \
+  }

@@ -13,33 +13,9 @@ namespace {
 using standin::Quote;
 using standin::Record;
 
-#define UNUSED_SLOT(n)                                 \
-  HRESULT STDMETHODCALLTYPE Unused##n() override {     \
-    Record(#n " Unused" #n "()");                      \
-    return E_NOTIMPL;                                  \
-  }
-
-class RcmdStandIn final : public IRcmdComponent {
+class RcmdStandIn final : public standin::Component<IRcmdComponent> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IRcmdComponent) {
-      *out = static_cast<IRcmdComponent*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    LONG left = InterlockedDecrement(&m_refs);
-    if (left == 0) {
-      Record("2 Release() last");
-      delete this;
-    }
-    return static_cast<ULONG>(left);
-  }
+  RcmdStandIn() : standin::Component<IRcmdComponent>(IID_IRcmdComponent) {}
 
   UNUSED_SLOT(3) UNUSED_SLOT(4) UNUSED_SLOT(5) UNUSED_SLOT(6)
 
@@ -110,7 +86,6 @@ class RcmdStandIn final : public IRcmdComponent {
   }
 
  private:
-  LONG m_refs = 1;
   standin::Config m_config;
 };
 

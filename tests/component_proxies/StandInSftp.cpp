@@ -14,33 +14,9 @@ namespace {
 using standin::Quote;
 using standin::Record;
 
-#define UNUSED_SLOT(n)                                 \
-  HRESULT STDMETHODCALLTYPE Unused##n() override {     \
-    Record(#n " Unused" #n "()");                      \
-    return E_NOTIMPL;                                  \
-  }
-
-class SftpStandIn final : public ISftpComponent {
+class SftpStandIn final : public standin::Component<ISftpComponent> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_ISftpComponent) {
-      *out = static_cast<ISftpComponent*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    LONG left = InterlockedDecrement(&m_refs);
-    if (left == 0) {
-      Record("2 Release() last");
-      delete this;
-    }
-    return static_cast<ULONG>(left);
-  }
+  SftpStandIn() : standin::Component<ISftpComponent>(IID_ISftpComponent) {}
 
   UNUSED_SLOT(3) UNUSED_SLOT(4) UNUSED_SLOT(5) UNUSED_SLOT(6) UNUSED_SLOT(7) UNUSED_SLOT(8)
   UNUSED_SLOT(9) UNUSED_SLOT(10) UNUSED_SLOT(11)
@@ -153,7 +129,6 @@ class SftpStandIn final : public ISftpComponent {
   }
 
  private:
-  LONG m_refs = 1;
   standin::Config m_config;
   const char* m_lastCall = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace qvtest {
@@ -42,5 +44,17 @@ inline bool ReadServerValue(const char* name, DWORD* type, std::string* bytes) {
 }
 
 inline std::string DwordBytes(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+// Both time-outs are stored as REG_DWORD with these values (wrap in ASSERT_NO_FATAL_FAILURE).
+inline void ExpectServerTimeouts(DWORD startSecs, DWORD stopSecs) {
+  DWORD type = 0;
+  std::string bytes;
+  ASSERT_TRUE(ReadServerValue("SvcStartTimeoutSecs", &type, &bytes));
+  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+  EXPECT_EQ(DwordBytes(startSecs), bytes);
+  ASSERT_TRUE(ReadServerValue("SvcStopTimeoutSecs", &type, &bytes));
+  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+  EXPECT_EQ(DwordBytes(stopSecs), bytes);
+}
 
 }  // namespace qvtest

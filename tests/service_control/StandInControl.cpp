@@ -141,4 +141,18 @@ bool PutStandInInState(const char* name, DWORD state) {
   }
 }
 
+bool PrepareStandIn(const char* name, int state, const StandInBehaviour& b, const std::string& eventLog) {
+  SetStandInEventLog(name, "");
+  DeleteFileA(eventLog.c_str());
+  if (!PutStandInInState(name, state)) return false;
+  SetStandInValue(name, "StartDelayMs", b.startDelayMs);
+  SetStandInValue(name, "StartGivesUp", b.startGivesUp);
+  SetStandInValue(name, "StopGoesBack", b.stopGoesBack);
+  SetStandInValue(name, "AcceptStop", b.acceptStop);
+  if (state != SERVICE_STOP_PENDING) SetStandInValue(name, "StopDelayMs", b.stopDelayMs);
+  SetStandInEventLog(name, eventLog);
+  if (state == SERVICE_RUNNING && b.acceptStop == 0) Sleep(200);  // the service polls AcceptStop
+  return true;
+}
+
 }  // namespace qvtest

@@ -48,4 +48,8 @@ bool WaitStandInState(const char* name, DWORD state, DWORD timeoutMs = 10000);
 // SERVICE_STOP_PENDING (held likewise). The behaviour set before is replaced. False on failure.
 bool PutStandInInState(const char* name, DWORD state);
 
+// For one test case: puts the service into state, applies b on top and from then on logs its events
+// to eventLog (deleted first, so the preparation leaves none). False when the state is not reached.
+bool PrepareStandIn(const char* name, int state, const StandInBehaviour& b, const std::string& eventLog);
+
 }  // namespace qvtest

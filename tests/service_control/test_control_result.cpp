@@ -46,14 +46,7 @@ TEST(ServiceTimeouts, MissingKeyAndValuesAreCreatedWithTheDefaults) {
   qvtest::DeleteServerKey();
   EXPECT_EQ(15, GetSvcStartTimeoutSecs());
   EXPECT_EQ(30, GetSvcStopTimeoutSecs());
-  DWORD type = 0;
-  std::string bytes;
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStartTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(15), bytes);
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStopTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(30), bytes);
+  ASSERT_NO_FATAL_FAILURE(qvtest::ExpectServerTimeouts(15, 30));
 }
 
 TEST(ServiceTimeouts, ValuesAreReadAndWrittenBack) {
@@ -64,14 +57,7 @@ TEST(ServiceTimeouts, ValuesAreReadAndWrittenBack) {
   ASSERT_TRUE(qvtest::SetServerValue("SvcStopTimeoutSecs", REG_BINARY, &stop, 4));
   EXPECT_EQ(7, GetSvcStartTimeoutSecs());
   EXPECT_EQ(0, GetSvcStopTimeoutSecs());
-  DWORD type = 0;
-  std::string bytes;
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStartTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(7), bytes);
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStopTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(0), bytes);
+  ASSERT_NO_FATAL_FAILURE(qvtest::ExpectServerTimeouts(7, 0));
   qvtest::DeleteServerKey();
 }
 

@@ -34,16 +34,7 @@ class QvcServiceTest : public ::testing::Test {
 
   // Puts the stand-in into state, then applies the behaviour for the case and logs its events.
   void Prepare(int state, const qvtest::StandInBehaviour& b) {
-    qvtest::SetStandInEventLog(kKey, "");
-    DeleteFileA(m_events.c_str());
-    ASSERT_TRUE(qvtest::PutStandInInState(kKey, state));
-    qvtest::SetStandInValue(kKey, "StartDelayMs", b.startDelayMs);
-    qvtest::SetStandInValue(kKey, "StartGivesUp", b.startGivesUp);
-    qvtest::SetStandInValue(kKey, "StopGoesBack", b.stopGoesBack);
-    qvtest::SetStandInValue(kKey, "AcceptStop", b.acceptStop);
-    if (state != SERVICE_STOP_PENDING) qvtest::SetStandInValue(kKey, "StopDelayMs", b.stopDelayMs);
-    qvtest::SetStandInEventLog(kKey, m_events);
-    if (state == SERVICE_RUNNING && b.acceptStop == 0) Sleep(200);  // the service polls AcceptStop
+    ASSERT_TRUE(qvtest::PrepareStandIn(kKey, state, b, m_events));
     ASSERT_EQ(0, m_service.Open("", kKey, QVSVC_ACCESS_CONTROL, &m_err));
   }
 

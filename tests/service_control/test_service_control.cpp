@@ -55,16 +55,7 @@ class ServiceControlTest : public ::testing::Test {
 
   // Puts the stand-in into state, applies the case's behaviour and logs its events from here on.
   void Prepare(int state, const qvtest::StandInBehaviour& b = qvtest::StandInBehaviour()) {
-    qvtest::SetStandInEventLog(kKey, "");
-    DeleteFileA(m_events.c_str());
-    ASSERT_TRUE(qvtest::PutStandInInState(kKey, state));
-    qvtest::SetStandInValue(kKey, "StartDelayMs", b.startDelayMs);
-    qvtest::SetStandInValue(kKey, "StartGivesUp", b.startGivesUp);
-    qvtest::SetStandInValue(kKey, "StopGoesBack", b.stopGoesBack);
-    qvtest::SetStandInValue(kKey, "AcceptStop", b.acceptStop);
-    if (state != SERVICE_STOP_PENDING) qvtest::SetStandInValue(kKey, "StopDelayMs", b.stopDelayMs);
-    qvtest::SetStandInEventLog(kKey, m_events);
-    if (state == SERVICE_RUNNING && b.acceptStop == 0) Sleep(200);  // the service polls AcceptStop
+    ASSERT_TRUE(qvtest::PrepareStandIn(kKey, state, b, m_events));
   }
 
   // Runs the tool with the init string as its command line; returns the result file's bytes.
@@ -109,26 +100,14 @@ TEST_F(ServiceControlTest, UnknownCommandsTouchNoService) {
 TEST_F(ServiceControlTest, TimeoutsAreCreatedWithDefaultsAndWrittenBackOnEveryRun) {
   qvtest::DeleteServerKey();
   EXPECT_EQ("-1||Unknown SCM command", Run("||none||" + m_result));
-  DWORD type = 0;
-  std::string bytes;
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStartTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(15), bytes);
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStopTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(30), bytes);
+  ASSERT_NO_FATAL_FAILURE(qvtest::ExpectServerTimeouts(15, 30));
 
   // Stored with another type, the values come back as REG_DWORD with the same bytes.
   const DWORD start = 4, stop = 6;
   ASSERT_TRUE(qvtest::SetServerValue("SvcStartTimeoutSecs", REG_BINARY, &start, 4));
   ASSERT_TRUE(qvtest::SetServerValue("SvcStopTimeoutSecs", REG_BINARY, &stop, 4));
   EXPECT_EQ("-1||Unknown SCM command", Run("||none||" + m_result));
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStartTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(4), bytes);
-  ASSERT_TRUE(qvtest::ReadServerValue("SvcStopTimeoutSecs", &type, &bytes));
-  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
-  EXPECT_EQ(qvtest::DwordBytes(6), bytes);
+  ASSERT_NO_FATAL_FAILURE(qvtest::ExpectServerTimeouts(4, 6));
 }
 
 TEST_F(ServiceControlTest, EveryCommandFromEveryState) {
