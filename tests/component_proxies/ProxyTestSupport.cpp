@@ -1,5 +1,7 @@
 #include "ProxyTestSupport.h"
 
+#include "CallQuote.h"
+
 #include <objbase.h>
 
 #include <cstdio>
@@ -56,22 +58,7 @@ std::string ConfigText(const std::vector<std::pair<std::string, std::string>>& s
   return out;
 }
 
-std::string QuotedWide(const std::wstring& wide) {
-  std::string out = "\"";
-  for (wchar_t c : wide) {
-    if (c == L'\\' || c == L'"') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char esc[8];
-      snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
-      out += esc;
-    }
-  }
-  return out + "\"";
-}
+std::string QuotedWide(const std::wstring& wide) { return standin::QuoteUnits(wide.data(), wide.size()); }
 
 std::string Quoted(const std::string& ansi) {
   int count = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);

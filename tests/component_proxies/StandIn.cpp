@@ -1,5 +1,7 @@
 #include "StandIn.h"
 
+#include "CallQuote.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -105,22 +107,7 @@ void Config::MaybeThrow(const char* method) const {
 
 std::string Quote(BSTR text) {
   if (text == nullptr) return "null";
-  std::string out = "\"";
-  UINT length = SysStringLen(text);
-  for (UINT i = 0; i < length; ++i) {
-    WCHAR c = text[i];
-    if (c == L'\\' || c == L'"') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char esc[8];
-      snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
-      out += esc;
-    }
-  }
-  return out + "\"";
+  return QuoteUnits(text, SysStringLen(text));
 }
 
 void Record(const std::string& line) {
