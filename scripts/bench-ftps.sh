@@ -84,16 +84,28 @@ check() {  # LOCAL MIB
 
 best() { tr ' ' '\n' | grep . | sort -n | head -1; }
 
+# Each run starts with the earlier outputs gone and written back (sync), so that neither tool pays for
+# the other's disk writes; the tools take turns at going first.
+proxy_run() {
+  rm -f "$run/proxy-256.bin" "$run/job.log"
+  sync
+  proxy_times="$proxy_times $(timed_launch "$(proxy_line 256)")"
+  check "$run/proxy-256.bin" 256
+  grep -q '^0||n/a' "$run/result.txt" || { echo "bench-ftps: QvPrxFtps failed: $(cat "$run/result.txt")" >&2; exit 1; }
+  rm -f "$run/proxy-256.bin"
+}
+curl_run() {
+  rm -f "$run/curl-256.bin"
+  sync
+  curl_times="$curl_times $(timed_launch "$(curl_line)")"
+  check "$run/curl-256.bin" 256
+  rm -f "$run/curl-256.bin"
+}
 echo "256 MiB download from 127.0.0.1 over FTPS, $runs runs each, best run counts"
 proxy_times=
 curl_times=
 for i in $(seq "$runs"); do
-  rm -f "$run/proxy-256.bin" "$run/curl-256.bin" "$run/job.log"
-  proxy_times="$proxy_times $(timed_launch "$(proxy_line 256)")"
-  check "$run/proxy-256.bin" 256
-  grep -q '^0||n/a' "$run/result.txt" || { echo "bench-ftps: QvPrxFtps failed: $(cat "$run/result.txt")" >&2; exit 1; }
-  curl_times="$curl_times $(timed_launch "$(curl_line)")"
-  check "$run/curl-256.bin" 256
+  if [ $((i % 2)) = 1 ]; then proxy_run; curl_run; else curl_run; proxy_run; fi
 done
 p=$(echo "$proxy_times" | best)
 c=$(echo "$curl_times" | best)
@@ -108,6 +120,7 @@ peak_kib() {  # MIB
   local line pid= hwm=0 v c
   line=$(proxy_line "$1")
   rm -f "$run/proxy-$1.bin" "$run/job.log"
+  sync
   QVLAUNCH_CMDLINE="$line" "$QV_WINE" "$build/bin/qvlaunch.exe" </dev/null 2>>"$winlog" &
   local launcher=$!
   while kill -0 "$launcher" 2>/dev/null; do
