@@ -232,6 +232,7 @@ const TransferCase kTransferCases[] = {
     {"DownloadEmptyFileLeavesEmptyFile", GOOD, "127.0.0.1", "/empty.bin", "1", "0", TEMP, nullptr, 0,
      "empty.bin"},
     {"CheckPresentFile", GOOD, "127.0.0.1", "/big.bin", "0", "0", TEMP, nullptr, 0, nullptr},
+    {"CheckEmptyFile", GOOD, "127.0.0.1", "/empty.bin", "0", "0", TEMP, nullptr, 0, nullptr},
     {"CheckMissingFile", GOOD, "127.0.0.1", "/missing.txt", "0", "0", TEMP, nullptr, 78, nullptr},
     {"CheckFileInMissingFolder", GOOD, "127.0.0.1", "/no-folder/small.txt", "0", "0", TEMP, nullptr, 9,
      nullptr},
