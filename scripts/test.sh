@@ -7,7 +7,7 @@ build=$(realpath -m "${1:-$root/build}"); shift || true
 . "$root/scripts/qv-env.sh"
 export WINEPREFIX=$build/wineprefix
 # One persistent wineserver for the run: program starts then take milliseconds, not most of a second.
-wineserver -p
+wineserver -p || true  # already running for this prefix is fine
 trap 'WINEPREFIX=$build/wineprefix wineserver -k 2>/dev/null || true' EXIT
 cd "$build"
 ctest --output-on-failure -j "${QV_TEST_JOBS:-$(nproc)}" "$@"
