@@ -20,19 +20,8 @@ curl_exe=$curl_prefix/bin/curl.exe
 [ -f "$curl_exe" ] || { echo "bench-ftps: $curl_exe is missing" >&2; exit 1; }
 [ -f "$build/bin/QvPrxFtps.exe" ] || { echo "bench-ftps: QvPrxFtps.exe was not built" >&2; exit 1; }
 
-state=$build/ftps-bench
-server=$root/tests/ftps/ftps-server.sh
-winlog=$build/wineprefix.stderr.log
-own_wineserver=0
-stop() {
-  bash "$server" stop "$state" || true
-  # End the wineserver only when this script started it.
-  [ $own_wineserver = 0 ] || wineserver -k 2>/dev/null || true
-}
-trap stop EXIT
-bash "$server" start "$state"
-if wineserver -p 2>/dev/null; then own_wineserver=1; fi
-"$QV_WINE" "$build/bin/qvaddroot.exe" "Z:$state/ca.pem" </dev/null 2>>"$winlog"
+. "$root/scripts/ftps-local-server.sh"
+qv_start_local_ftps "$build/ftps-bench"
 
 data=$state/data
 for mib in 16 256; do
@@ -41,15 +30,6 @@ for mib in 16 256; do
     head -c $((mib * 1024 * 1024)) /dev/urandom >"$f"
   chmod a+r "$f"
 done
-
-env_value() { sed -n "s/^$1=//p" "$state/server.env"; }
-port=$(env_value PORT_GOOD)
-user=$(env_value USER)
-password=$(env_value PASSWORD)
-scrambled=$(printf '%s' "$password" |
-  od -An -v -tu1 | tr -s ' ' '\n' | grep . |
-  awk 'BEGIN { split("58 197 23", k, " "); printf "%02X%02X%02X", k[1], k[2], k[3] }
-       { printf "%02X", ($1 + k[(n++ % 3) + 1]) % 256 }')
 
 run=$state/run
 rm -rf "$run"
