@@ -38,4 +38,10 @@ class CQvcService : public CQvcBase {
   SC_HANDLE m_hSCManager;
   SC_HANDLE m_hService;
   CQvcString m_strMachine;
+
+ private:
+  // After a request: 100 ms, then polls each second while the service stays in pending. 1 when it ends
+  // in target, 0 when it ends elsewhere (or was in neither after 100 ms), -1 with err set on a query
+  // failure or time-out.
+  int WaitAfterRequest(int pending, int target, unsigned timeoutMs, CQvcString* err);
 };

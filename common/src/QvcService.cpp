@@ -147,30 +147,14 @@ int CQvcService::Start(unsigned timeoutMs, const char* serviceName, const char* 
   BOOL ok = StartServiceA(m_hService, 0, NULL);
   SetErrorFromLastError(!ok, &code, err);
   if (!ok) return -1;
-  Sleep(100);
-  if (QueryState(&state, err) != 0) return -1;
-  if (state != SERVICE_START_PENDING && state != SERVICE_RUNNING) {
+  // Leaving start-pending for anything but running (the service gave up) is a failed start.
+  int reached = WaitAfterRequest(SERVICE_START_PENDING, SERVICE_RUNNING, timeoutMs, err);
+  if (reached < 0) return -1;
+  if (reached == 0) {
     SetStartFailure(serviceName, displayName, err);
     return -1;
   }
-  DWORD t0 = GetTickCount();
-  Sleep(1000);
-  if (QueryState(&state, err) != 0) return -1;
-  for (;;) {
-    if (state != SERVICE_START_PENDING) {
-      // Leaving start-pending for anything but running (the service gave up) is a failed start.
-      if (state == SERVICE_RUNNING) return 0;
-      SetStartFailure(serviceName, displayName, err);
-      return -1;
-    }
-    DWORD elapsed = GetTickCount() - t0;  // unsigned: right across the tick counter's wrap
-    if (elapsed > timeoutMs) {
-      err->Assign(kTimeout);
-      return -1;
-    }
-    Sleep(1000);
-    if (QueryState(&state, err) != 0) return -1;
-  }
+  return 0;
 }
 
 int CQvcService::Stop(unsigned timeoutMs, const char* displayName, CQvcString* err) {
@@ -187,23 +171,27 @@ int CQvcService::Stop(unsigned timeoutMs, const char* displayName, CQvcString* e
   BOOL ok = ControlService(m_hService, SERVICE_CONTROL_STOP, &status);
   SetErrorFromLastError(!ok, &code, err);
   if (!ok) return -1;
-  Sleep(100);
-  if (QueryState(&state, err) != 0) return -1;
-  if (state != SERVICE_STOP_PENDING && state != SERVICE_STOPPED) {
+  // A service that went back to running from stop-pending has not stopped.
+  int reached = WaitAfterRequest(SERVICE_STOP_PENDING, SERVICE_STOPPED, timeoutMs, err);
+  if (reached < 0) return -1;
+  if (reached == 0) {
     SetStopFailure(displayName, err);
     return -1;
   }
+  return 0;
+}
+
+int CQvcService::WaitAfterRequest(int pending, int target, unsigned timeoutMs, CQvcString* err) {
+  int state = 0;
+  Sleep(100);
+  if (QueryState(&state, err) != 0) return -1;
+  if (state != pending && state != target) return 0;
   DWORD t0 = GetTickCount();
   Sleep(1000);
   if (QueryState(&state, err) != 0) return -1;
   for (;;) {
-    if (state != SERVICE_STOP_PENDING) {
-      // A service that went back to running from stop-pending has not stopped.
-      if (state == SERVICE_STOPPED) return 0;
-      SetStopFailure(displayName, err);
-      return -1;
-    }
-    DWORD elapsed = GetTickCount() - t0;
+    if (state != pending) return state == target ? 1 : 0;
+    DWORD elapsed = GetTickCount() - t0;  // unsigned: right across the tick counter's wrap
     if (elapsed > timeoutMs) {
       err->Assign(kTimeout);
       return -1;
