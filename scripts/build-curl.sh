@@ -12,6 +12,8 @@
 #   <arch>.current                     name of the prefix that the last build for <arch> produced
 #   apt/                               private apt state that knows the deb-src entries
 #   src/<pkg>-<ver>/                   unpacked, patched sources shared by both architectures
+#
+# Our own changes to libcurl are the patches in scripts/curl-patches/, applied after Debian's.
 #   logs/                              one log per build
 set -euo pipefail
 exec 3>&1 1>&2   # standard output carries the prefix alone
@@ -31,7 +33,10 @@ esac
 host=$arch-w64-mingw32
 
 # Raise this when the recipe below changes, so that cached builds made by an older recipe are redone.
-recipe=2
+# The patches are part of the recipe: a changed patch set redoes the unpacked curl tree and the builds.
+patches=("$root"/scripts/curl-patches/*.patch)
+patch_sum=$(cat "${patches[@]}" | sha256sum | cut -c1-12)
+recipe=3-$patch_sum
 
 cache=${QV_DEPS_CACHE:-$HOME/.cache/quovane-deps}
 pointer=$cache/$arch.current
@@ -110,6 +115,15 @@ adjust_curl() {
   # The last two patches of Debian's series rename the library for its GnuTLS and NSS flavours;
   # Debian pops them for the OpenSSL build, and so do we.
   unapply 99_nss.patch && unapply 90_gnutls.patch
+  local p
+  for p in "${patches[@]}"; do
+    echo "applying $(basename "$p")"
+    patch -p1 --forward <"$p" || return 1
+  done
+}
+# What .qv-ready holds in a tree unpacked by the current recipe.
+ready_stamp() {
+  case $1 in curl) echo "patches=$patch_sum" ;; *) echo "" ;; esac
 }
 
 # Unpacks the newest version of PKG that the archive still serves into src/; prints its version.
@@ -117,7 +131,10 @@ fetch_source() {
   local pkg=$1 v dir dl
   for v in $(versions_of "$pkg"); do
     dir=$cache/src/$pkg-$v
-    if [ -f "$dir/.qv-ready" ]; then echo "$v"; return 0; fi
+    if [ -f "$dir/.qv-ready" ] && [ "$(cat "$dir/.qv-ready")" = "$(ready_stamp "$pkg")" ]; then
+      echo "$v"
+      return 0
+    fi
     dl=$cache/src/.download-$pkg-$v
     rm -rf "$dl" "$dir"
     mkdir -p "$dl"
@@ -134,7 +151,7 @@ fetch_source() {
       return 1
     fi
     rm -rf "$dl"
-    touch "$dir/.qv-ready"
+    ready_stamp "$pkg" >"$dir/.qv-ready"
     echo "$v"
     return 0
   done

@@ -340,11 +340,12 @@ TEST_F(FtpsProxy, FullDiskIsAWriteError) {
 // ---- a server that breaks the data connection ------------------------------------------------------------
 
 // The result of a download whose data connection the server breaks.
-void ExpectFailureReported(const char* remote) {
+void ExpectFailureReported(const char* remote, std::string* result = nullptr) {
   Job job;
   job.fields[2] = std::to_string(Env().drop);
   job.fields[7] = std::string("/") + remote;
   job.Run();
+  if (result) *result = job.result;
   ASSERT_TRUE(job.ran);
   ASSERT_GE(job.result.size(), 7u) << job.result;
   long code = atol(job.result.c_str());
@@ -372,11 +373,34 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpsBrokenTransfer,
                            return n;
                          });
 
-// Known gap of the libcurl in use (7.88 with OpenSSL 3): a TLS data connection that ends without
-// close_notify counts as a normal end of data. When the server announced no size and then answers 226,
-// nothing tells the truncated download from a whole one, and the job reports 0. Enable with a libcurl
-// that treats an unexpected TLS EOF as an error.
-TEST_F(FtpsProxy, DISABLED_TruncatedWithoutSizeOrTlsCloseIsAFailure) { ExpectFailureReported("nosize-226.bin"); }
+// No size told and no TLS close: only the false 226 says the file is whole, and it is not.
+TEST_F(FtpsProxy, TruncatedWithoutSizeOrTlsCloseIsAFailure) {
+  std::string result;
+  ExpectFailureReported("nosize-226.bin", &result);
+  EXPECT_EQ(ResultFile(Mapped(18), CurlText(18)), result);
+}
+
+// Servers may end a whole download without TLS close once its size is known, or without any size
+// when they close TLS properly: both stay successes with every byte.
+TEST_F(FtpsProxy, WholeDownloadsEndedEitherWaySucceed) {
+  std::string pattern;
+  for (int i = 0; i < 256; ++i) pattern += static_cast<char>((i * 7 + 3) & 0xFF);
+  std::string served;
+  while (served.size() < 1024 * 1024) served += pattern;
+  for (const char* remote : {"whole-noclose.bin", "whole-nosize.bin"}) {
+    SCOPED_TRACE(remote);
+    Job job;
+    job.fields[2] = std::to_string(Env().drop);
+    job.fields[7] = std::string("/") + remote;
+    job.Run();
+    ASSERT_TRUE(job.ran);
+    EXPECT_EQ(ResultFile(0, "n/a"), job.result) << job.log;
+    std::string got = FileText(job.localPath());
+    EXPECT_EQ(served.size(), got.size());
+    EXPECT_TRUE(got == served);
+    EXPECT_NE(std::string::npos, job.log.find("Number of bytes transferred: 1048576")) << job.log;
+  }
+}
 
 // ---- fields of the init string ---------------------------------------------------------------------------
 

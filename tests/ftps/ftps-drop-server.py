@@ -9,6 +9,10 @@ FILE_SIZE bytes and then breaks the transfer in the named way; any other name an
   close-226.bin   data connection closed without TLS close, then a false 226 (size announced)
   nosize-226.bin  as close-226.bin, but neither SIZE nor 150 tell the size
   ctrl-drop.bin   data and control connection closed together, no final reply
+
+These two send the whole file and end well, each in a way that a server may choose:
+  whole-noclose.bin  size announced, data connection closed without TLS close, then 226
+  whole-nosize.bin   no size told, data connection ended with TLS close_notify, then 226
 """
 import argparse
 import socket
@@ -18,7 +22,9 @@ import threading
 
 FILE_SIZE = 1024 * 1024
 DROP_AT = 200 * 1024
-MODES = ("reset-426.bin", "reset-226.bin", "close-226.bin", "nosize-226.bin", "ctrl-drop.bin")
+MODES = ("reset-426.bin", "reset-226.bin", "close-226.bin", "nosize-226.bin", "ctrl-drop.bin",
+         "whole-noclose.bin", "whole-nosize.bin")
+NO_SIZE = ("nosize-226.bin", "whole-nosize.bin")
 
 
 def payload(n):
@@ -62,7 +68,7 @@ class Session(threading.Thread):
         if base not in MODES or not self.pasv:
             self.reply("550 Failed to open file.")
             return True
-        if base == "nosize-226.bin":
+        if base in NO_SIZE:
             self.reply("150 Opening BINARY mode data connection for %s." % base)
         else:
             self.reply("150 Opening BINARY mode data connection for %s (%d bytes)." % (base, FILE_SIZE))
@@ -70,6 +76,17 @@ class Session(threading.Thread):
         self.pasv.close()
         self.pasv = None
         data = self.ctx.wrap_socket(raw, server_side=True) if self.protected else raw
+        if base.startswith("whole"):
+            data.sendall(DATA)
+            if base == "whole-nosize.bin" and self.protected:
+                data.settimeout(5)
+                try:
+                    data = data.unwrap()  # sends close_notify, then waits a little for the client's
+                except (OSError, ssl.SSLError):
+                    pass
+            data.close()
+            self.reply("226 Transfer complete.")
+            return True
         data.sendall(DATA[:DROP_AT])
         if base.startswith("reset"):
             # Linger 0: the peer sees a reset, never a TLS close_notify.
@@ -113,7 +130,7 @@ class Session(threading.Thread):
                     self.reply("200 Switching to Binary mode.")
                 elif verb == "SIZE":
                     base = arg.rsplit("/", 1)[-1]
-                    if base == "nosize-226.bin":
+                    if base in NO_SIZE:
                         self.reply("502 Command not implemented.")
                     elif base in MODES:
                         self.reply("213 %d" % FILE_SIZE)
