@@ -2,6 +2,10 @@
 # Benchmark (not a test): a 256 MiB FTPS download from a local server with QvPrxFtps.exe and with the
 # curl tool built from the same libcurl, under the same Wine; both times and their ratio. Then the
 # peak memory (VmHWM of the Wine process) of QvPrxFtps.exe for a 16 MiB and a 256 MiB download.
+# QvPrxFtps.exe verifies the server against the Windows Root store, which the curl tool of this libcurl
+# version cannot read; the tool gets the same roots as a PEM file, so that both do the same trust work.
+# A run of the tool that trusts the test CA alone is shown as well: loading a full set of roots is a
+# fixed cost per connection (about 0.2 s under Wine), not a cost per byte.
 # Runs as root (the server's test account).
 #   bench-ftps.sh [BUILD_DIR]   (default: build)
 #   QV_BENCH_RUNS=N             runs per tool, the best one counts (default 3)
@@ -38,6 +42,7 @@ mkdir -p "$run"
 cp "$curl_exe" "$build"/bin/libwinpthread-1.dll "$run/"
 curl_exe=$run/curl.exe
 win() { printf 'Z:%s' "$1" | tr / '\\'; }
+roots=$("$QV_WINE" "$build/bin/qvexportroots.exe" "$(win "$run/roots.pem")" </dev/null 2>>"$winlog" | tr -d '\r')
 
 # Starts a Windows command line through qvlaunch and prints the seconds it took.
 timed_launch() {
@@ -53,9 +58,9 @@ proxy_line() {  # MIB
   init="$(win "$run/job.log")||127.0.0.1||$port||$user||$scrambled||1||0||/bench-$1.bin||$(win "$run/proxy-$1.bin")||$(win "$run/result.txt")"
   printf '"%s" %s' "$(win "$build/bin/QvPrxFtps.exe")" "$init"
 }
-curl_line() {
+curl_line() {  # CA_FILE
   printf '"%s" -sS --ssl-reqd --cacert "%s" -u "%s:%s" -o "%s" ftp://127.0.0.1:%s/bench-256.bin' \
-    "$(win "$curl_exe")" "$(win "$state/ca.pem")" "$user" "$password" "$(win "$run/curl-256.bin")" "$port"
+    "$(win "$curl_exe")" "$(win "$1")" "$user" "$password" "$(win "$run/curl-256.bin")" "$port"
 }
 
 check() {  # LOCAL MIB
@@ -74,24 +79,33 @@ proxy_run() {
   grep -q '^0||n/a' "$run/result.txt" || { echo "bench-ftps: QvPrxFtps failed: $(cat "$run/result.txt")" >&2; exit 1; }
   rm -f "$run/proxy-256.bin"
 }
-curl_run() {
+curl_run() {  # CA_FILE
   rm -f "$run/curl-256.bin"
   sync
-  curl_times="$curl_times $(timed_launch "$(curl_line)")"
+  timed_launch "$(curl_line "$1")"
   check "$run/curl-256.bin" 256
   rm -f "$run/curl-256.bin"
 }
 echo "256 MiB download from 127.0.0.1 over FTPS, $runs runs each, best run counts"
+[ "${roots:-0}" -gt 0 ] || { echo "bench-ftps: no certificate in the prefix's Root store" >&2; exit 1; }
 proxy_times=
 curl_times=
+ca_times=
 for i in $(seq "$runs"); do
-  if [ $((i % 2)) = 1 ]; then proxy_run; curl_run; else curl_run; proxy_run; fi
+  if [ $((i % 2)) = 1 ]; then
+    proxy_run; curl_times="$curl_times $(curl_run "$run/roots.pem")"
+  else
+    curl_times="$curl_times $(curl_run "$run/roots.pem")"; proxy_run
+  fi
+  ca_times="$ca_times $(curl_run "$state/ca.pem")"
 done
 p=$(echo "$proxy_times" | best)
 c=$(echo "$curl_times" | best)
-echo "  QvPrxFtps.exe: ${p} s   (runs:${proxy_times})"
-echo "  curl.exe:      ${c} s   (runs:${curl_times})"
+a=$(echo "$ca_times" | best)
+echo "  QvPrxFtps.exe (Windows Root store):     ${p} s   (runs:${proxy_times})"
+echo "  curl.exe (the same $roots roots as PEM):  ${c} s   (runs:${curl_times})"
 echo "  ratio QvPrxFtps/curl: $(echo "$p $c" | awk '{ printf "%.3f", $1 / $2 }')"
+echo "  curl.exe trusting the test CA alone:     ${a} s   (runs:${ca_times})"
 
 # Peak resident memory of the Wine process that runs QvPrxFtps.exe, polled from /proc while it runs.
 # Wine detaches the Unix process of a started program; it is found by its command line, which names
