@@ -6,24 +6,13 @@
 
 #include "QvcBase.h"
 #include "QvcClock.h"
+#include "LocalTimeValue.h"
 #include "TestSupport.h"
 
 namespace {
 
 long long g_now = 0;
 long long FixedClock() { return g_now; }
-
-long long LocalTimeValue(int year, int month, int day, int hour, int minute, int second) {
-  struct tm t = {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return _mktime64(&t);
-}
 
 // "[dd:dd:dd] " followed by message and CR LF.
 bool HasLineShape(const std::string& text, const std::string& message) {

@@ -3,7 +3,7 @@
 
 #include <time.h>
 
-inline long LocalTimeValue(int year, int month, int day, int hour, int minute, int second) {
+inline long long LocalTimeValue(int year, int month, int day, int hour, int minute, int second) {
   struct tm t = {};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -12,5 +12,5 @@ inline long LocalTimeValue(int year, int month, int day, int hour, int minute, i
   t.tm_min = minute;
   t.tm_sec = second;
   t.tm_isdst = -1;
-  return static_cast<long>(_mktime64(&t));
+  return _mktime64(&t);
 }
