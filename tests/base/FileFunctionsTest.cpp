@@ -28,7 +28,7 @@ TEST(FileExists, FileOnlyNotFolderNorMissing) {
 TEST(GetModuleName, GivesProgramFileNameWithoutFolder) {
   CQvcString name("previous");
   EXPECT_EQ(&name, GetModuleName(&name));
-  EXPECT_STREQ("base_tests.exe", name.m_pszText);
+  EXPECT_STREQ("test_base.exe", name.m_pszText);
   EXPECT_EQ(nullptr, GetModuleName(nullptr));
 }
 

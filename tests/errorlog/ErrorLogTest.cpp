@@ -25,7 +25,7 @@ std::string ThreadTag(DWORD id) {
 
 std::string Line(const std::string& stamp, const std::string& kind, const std::string& source, int line,
                  const std::string& message, DWORD thread = GetCurrentThreadId()) {
-  return stamp + " (" + kind + "); Module [errorlog_tests.exe]; ThreadID [" + ThreadTag(thread) + "]; File [" +
+  return stamp + " (" + kind + "); Module [test_errorlog.exe]; ThreadID [" + ThreadTag(thread) + "]; File [" +
          source + ":" + std::to_string(line) + "]; " + message + "\r\n";
 }
 
@@ -127,7 +127,7 @@ TEST_F(ErrorLogTest, SystemClockGivesToday) {
   snprintf(date, sizeof date, "%02u/%02u/%04u ", before.wMonth, before.wDay, before.wYear);
   std::string text = qvtest::FileText(kLog);
   EXPECT_EQ(0u, text.find(date)) << text;
-  EXPECT_NE(std::string::npos, text.find(" (Error); Module [errorlog_tests.exe]; ")) << text;
+  EXPECT_NE(std::string::npos, text.find(" (Error); Module [test_errorlog.exe]; ")) << text;
 }
 
 struct ThreadResult {
