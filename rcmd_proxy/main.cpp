@@ -2,10 +2,11 @@
 #include <windows.h>
 
 #include "QvPrxRcmd.h"
+#include "QvcCommandLine.h"
 
-int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR cmdLine, int /*show*/) {
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*cmdLine*/, int /*show*/) {
   CQvPrxRcmd job;
-  job.ParseInitString(cmdLine);
+  job.ParseInitString(GetJobCommandLine());
   job.Run();
   return 0;
 }

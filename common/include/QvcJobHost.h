@@ -13,6 +13,7 @@
 
 #include <new>
 
+#include "QvcCommandLine.h"
 #include "QvcString.h"
 
 #define WM_QV_RUNJOB (WM_USER + 1)
@@ -23,9 +24,10 @@ class CQvcJobHost {
  public:
   typedef typename Traits::Job Job;
 
-  static int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR cmdLine, int show) {
+  // The command line comes from GetJobCommandLine, not from the run time's argument.
+  static int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*cmdLine*/, int show) {
     RegisterJobWindowClass(instance);
-    if (!CreateJobWindow(instance, cmdLine, show)) return 0;
+    if (!CreateJobWindow(instance, GetJobCommandLine(), show)) return 0;
     MSG msg;
     while (GetMessageA(&msg, NULL, 0, 0)) {
       TranslateMessage(&msg);
