@@ -76,4 +76,9 @@ class CQvcString {
   void DropText();
   // Every change of the text forgets the remembered field, so GetToken never follows a stale cursor.
   void ForgetToken();
+  // Remembers the separator that found the remembered field; false when out of memory.
+  bool KeepTokenSeparator(const char* separator);
+
+  // The remembered field is only a shortcut for the separator that found it.
+  char* m_pszTokenSeparator;
 };

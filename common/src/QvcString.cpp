@@ -69,6 +69,18 @@ void CQvcString::Init() {
   m_pszFormatNBuf = nullptr;
   m_nTokenIndex = -1;
   m_pszTokenCursor = nullptr;
+  m_pszTokenSeparator = nullptr;
+}
+
+bool CQvcString::KeepTokenSeparator(const char* separator) {
+  if (m_pszTokenSeparator && strcmp(m_pszTokenSeparator, separator) == 0) return true;
+  size_t n = strlen(separator) + 1;
+  char* copy = static_cast<char*>(malloc(n));
+  if (!copy) return false;
+  memcpy(copy, separator, n);
+  free(m_pszTokenSeparator);
+  m_pszTokenSeparator = copy;
+  return true;
 }
 
 void CQvcString::ForgetToken() {
@@ -136,6 +148,7 @@ CQvcString::~CQvcString() {
   if (m_pszText != g_szNoText) free(m_pszText);
   free(m_pszFormatBuf);
   free(m_pszFormatNBuf);
+  free(m_pszTokenSeparator);
 }
 
 CQvcString& CQvcString::Assign(const char* text) {
@@ -390,7 +403,8 @@ CQvcString& CQvcString::GetToken(const char* separator, const char* defaultText,
   // Locate the field first: out (or the default) may share memory with this string.
   const char* start = nullptr;
   if (m_nTokenIndex >= 0 && m_pszTokenCursor && index > 0 && index - 1 == m_nTokenIndex &&
-      m_pszTokenCursor >= text && m_pszTokenCursor <= text + textLen) {
+      m_pszTokenCursor >= text && m_pszTokenCursor <= text + textLen && m_pszTokenSeparator &&
+      strcmp(m_pszTokenSeparator, separator) == 0) {
     const char* sep = strstr(m_pszTokenCursor, separator);
     if (sep) start = sep + sepLen;
   } else {
@@ -407,8 +421,12 @@ CQvcString& CQvcString::GetToken(const char* separator, const char* defaultText,
   }
   const char* end = sepLen ? strstr(start, separator) : start;
   if (!end) end = text + textLen;
-  m_nTokenIndex = index;
-  m_pszTokenCursor = const_cast<char*>(start);
+  if (KeepTokenSeparator(separator)) {
+    m_nTokenIndex = index;
+    m_pszTokenCursor = const_cast<char*>(start);
+  } else {
+    ForgetToken();
+  }
   if (end == start) {
     out.Assign(defaultText);
   } else if (&out == this) {

@@ -163,6 +163,39 @@ TEST(StringFields, ChangedTextIsReadAfresh) {
   }
 }
 
+// The remembered field was found with one separator; another separator must scan the text afresh.
+TEST(StringFields, OtherSeparatorIsReadAfresh) {
+  struct Case {
+    const char* text;
+    const char* firstSep;
+    const char* nextSep;
+    const char* expected;  // field 2 by nextSep, as a full scan finds it
+  } cases[] = {
+      {"a||b##c", "||", "##", kDefault},
+      {"a##b##c||d", "||", "##", "c||d"},
+      {"a|b|c||d", "||", "|", "c"},
+  };
+  for (const Case& c : cases) {
+    CQvcString s(c.text);
+    CQvcString out;
+    s.GetToken(c.firstSep, kDefault, out, 1);
+    s.GetToken(c.nextSep, kDefault, out, 2);
+    EXPECT_STREQ(c.expected, out.m_pszText) << c.text;
+    CQvcString fresh(c.text);
+    fresh.GetToken(c.nextSep, kDefault, out, 2);
+    EXPECT_STREQ(c.expected, out.m_pszText) << c.text;
+  }
+  // Back on the first separator, the shortcut works again.
+  CQvcString s("a||b##c||d");
+  CQvcString out;
+  s.GetToken("||", kDefault, out, 0);
+  s.GetToken("##", kDefault, out, 1);
+  EXPECT_STREQ("c||d", out.m_pszText);
+  s.GetToken("||", kDefault, out, 1);
+  s.GetToken("||", kDefault, out, 2);
+  EXPECT_STREQ("d", out.m_pszText);
+}
+
 TEST(StringFields, ReturnsTheOutString) {
   CQvcString s("a||b");
   CQvcString out;
