@@ -1,13 +1,14 @@
 #include "QvcClock.h"
 
-#include <limits.h>
-
 long long (*g_pfnQvcClock)() = NULL;
+
+// The 32-bit time function of the Windows run time ends at 18 January 2038 23:59:59 UTC, not at the
+// last value that a signed 32-bit number holds, and gives -1 after it.
+static const long long kLastTime32 = 0x7FFFD27FLL;
 
 long QvcCurrentTime() {
   long long now = g_pfnQvcClock ? g_pfnQvcClock() : (long long)_time64(NULL);
-  // The 32-bit time function gives -1 when the time is beyond its range; keep that on every CRT.
-  if (now < LONG_MIN || now > LONG_MAX) return -1;
+  if (now < 0 || now > kLastTime32) return -1;
   return (long)now;
 }
 

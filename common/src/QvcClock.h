@@ -7,7 +7,7 @@
 // at a function of their own to pin the time.
 extern long long (*g_pfnQvcClock)();
 
-// The current time as signed 32-bit seconds; -1 once it no longer fits (from 19 January 2038 on).
+// The current time as signed 32-bit seconds; -1 from 19 January 2038 00:00:00 UTC on.
 long QvcCurrentTime();
 
 // Local calendar time of a time value; false for 0 or less, or when the conversion fails.

@@ -245,7 +245,7 @@ TEST_F(JobLogTest, LongMessagesAreCutToTheLineBuffer) {
 TEST_F(JobLogTest, ClockOutsideThirtyTwoBitsStillGivesTimeOfDay) {
   CQvcBase base("Job", 0);
   base.SetLogFile(path_.c_str());
-  for (long long now : {0x80000000LL, 4102444800LL, 0LL, -5LL}) {
+  for (long long now : {2147472000LL, 0x80000000LL, 4102444800LL, 0LL, -5LL}) {
     g_now = now;
     DeleteFileA(path_.c_str());
     base.Log(QVLOG_FILE, "late");

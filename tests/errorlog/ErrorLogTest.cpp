@@ -99,8 +99,8 @@ TEST_F(ErrorLogTest, TextsAreWrittenUnchangedAndNullIsEmpty) {
 TEST_F(ErrorLogTest, TimesOutsideThirtyTwoBitsReadNotAvailable) {
   MakeFolder();
   std::string expected;
-  // 19 January 2038 03:14:08 UTC is the first second that no longer fits.
-  for (long long now : {0x80000000LL, 4102444800LL, 0LL, -1LL}) {
+  // From 19 January 2038 00:00:00 UTC on, the 32-bit clock has no value; a signed 32-bit number still would.
+  for (long long now : {2147472000LL, 0x7FFFFFFFLL, 0x80000000LL, 4102444800LL, 0LL, -1LL}) {
     g_now = now;
     ReportError("job.cpp", 1, "late");
     expected += Line("n/a", "Error", "job.cpp", 1, "late");
@@ -109,10 +109,10 @@ TEST_F(ErrorLogTest, TimesOutsideThirtyTwoBitsReadNotAvailable) {
 
   qvtest::RemoveTree(kFolder);
   MakeFolder();
-  g_now = 0x7FFFFFFFLL;
+  g_now = 2147471999LL;  // 18 January 2038 23:59:59 UTC
   ReportError("job.cpp", 1, "last");
   CQvcString stamp;
-  FormatDateTime(0x7FFFFFFFL, &stamp, "", "", 1);
+  FormatDateTime(2147471999L, &stamp, "", "", 1);
   EXPECT_NE(std::string("n/a"), stamp.m_pszText);
   EXPECT_EQ(Line(stamp.m_pszText, "Error", "job.cpp", 1, "last"), qvtest::FileText(kLog));
 }
