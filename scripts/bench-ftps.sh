@@ -18,6 +18,7 @@ runs=${QV_BENCH_RUNS:-3}
 
 QV_SKIP_INSTALL=${QV_SKIP_INSTALL:-0} "$root/scripts/build.sh" "$build" >&2
 . "$root/scripts/qv-env.sh"
+qv_need_wine
 export WINEPREFIX=$build/wineprefix
 curl_prefix=$("$root/scripts/build-curl.sh" "$QV_ARCH")
 curl_exe=$curl_prefix/bin/curl.exe
@@ -27,7 +28,6 @@ curl_exe=$curl_prefix/bin/curl.exe
 . "$root/scripts/ftps-local-server.sh"
 qv_start_local_ftps "$build/ftps-bench"
 
-data=$state/data
 for mib in 16 256; do
   f=$data/bench-$mib.bin
   [ "$(stat -c %s "$f" 2>/dev/null || echo 0)" = $((mib * 1024 * 1024)) ] ||

@@ -10,6 +10,7 @@ build=$(cd "$build" && pwd)
 
 "$root/scripts/build.sh" "$build"
 . "$root/scripts/qv-env.sh"
+qv_need_wine
 export WINEPREFIX=$build/wineprefix
 [ -f "$build/bin/QvPrxFtps.exe" ] || { echo "ftps-demo: QvPrxFtps.exe was not built (no libcurl)" >&2; exit 1; }
 
@@ -32,7 +33,7 @@ echo
 echo "== job log ($run/job.log)"
 cat "$run/job.log"
 echo
-if cmp -s "$state/data/big.bin" "$run/big.bin"; then
+if cmp -s "$data/big.bin" "$run/big.bin"; then
   echo "== downloaded $(stat -c %s "$run/big.bin") bytes, identical to the served file"
 else
   echo "== the downloaded file differs from the served one" >&2

@@ -1,7 +1,8 @@
 # Sourced by ftps-demo.sh and bench-ftps.sh after $root, $build, $QV_WINE and WINEPREFIX are set:
 #   qv_start_local_ftps STATE_DIR
 # starts the tests' local FTPS servers (stopped again on exit), trusts their CA in the prefix and sets
-# $state, $port, $user, $password and $scrambled (the password as the init string carries it).
+# $state, $data (the served folder), $port, $user, $password and $scrambled (the password as the init
+# string carries it).
 qv_start_local_ftps() {
   state=$1
   server=$root/tests/ftps/ftps-server.sh
@@ -12,6 +13,7 @@ qv_start_local_ftps() {
   if wineserver -p 2>/dev/null; then own_wineserver=1; fi
   "$QV_WINE" "$build/bin/qvaddroot.exe" "Z:$state/ca.pem" </dev/null 2>>"$winlog"
 
+  data=$(qv_server_value DATA)
   port=$(qv_server_value PORT_GOOD)
   user=$(qv_server_value USER)
   password=$(qv_server_value PASSWORD)

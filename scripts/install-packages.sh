@@ -5,9 +5,12 @@ export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 need=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils
-      wine wine64 cmake ninja-build make perl dpkg-dev patch googletest vsftpd openssl python3
+      wine wine64 cmake ninja-build make perl dpkg-dev patch googletest openssl python3
       libpam-modules util-linux
-      xz-utils pkg-config)  # unpacking Debian source packages, libcurl's static link flags
+      xz-utils pkg-config  # unpacking Debian source packages, libcurl's static link flags
+      # The libraries of the test servers' vsftpd program (scripts/vsftpd-binary.sh) and the PAM
+      # module that checks the test account's password against a file of its own.
+      libc6 libcap2 libpam0g libssl3 libwrap0 libpam-pwdfile)
 # wine32 only where the kernel can run 32-bit code; on other machines it would only break `wine`.
 . "$here/qv-env.sh"
 if [ "$QV_ARCH" = i686 ]; then
@@ -26,3 +29,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+vsftpd=$("$here/vsftpd-binary.sh")
+echo "install-packages: test servers run $vsftpd; no FTP service was installed"

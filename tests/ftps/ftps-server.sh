@@ -3,6 +3,7 @@
 #
 #   ftps-server.sh start STATE_DIR   make certificates, user, data and start the servers
 #   ftps-server.sh stop STATE_DIR    end the servers started from STATE_DIR, by their PIDs
+#   ftps-server.sh clean STATE_DIR   stop, and remove the served folder of STATE_DIR
 #
 # Servers (ports in STATE_DIR/server.env, which the tests read):
 #   good       vsftpd, TLS required on control and data, certificate for localhost/127.0.0.1 by the test CA
@@ -13,18 +14,27 @@
 #   closed     a port on which nothing listens
 # and FULL, a folder on a file system without free space (a tiny tmpfs; left out where mounting fails).
 # The test CA (STATE_DIR/ca.pem) must be added to the Wine prefix's Root store by the caller.
-# Needs root (system user, PAM service). Safe to run again: a second start restarts the servers.
+#
+# vsftpd reads its configuration, certificates and PAM set-up as root, so those stay in STATE_DIR. A logged-in
+# session runs as the test account, which may not be able to enter STATE_DIR (a clone under /root): the served
+# files are in a folder of their own under /var/lib/quovane-ftps, one for each STATE_DIR (server.env's DATA),
+# kept by stop and made again when missing. The account has no shell, no home and a locked password; only
+# the PAM service of these servers accepts its password, from a root-only file of its own.
+# Needs root. Safe to run again: a second start restarts the servers.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cmd=${1:-}
 state=${2:-}
-[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATE_DIR" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop|clean STATE_DIR" >&2; exit 2; }
 mkdir -p "$state"
 state=$(cd "$state" && pwd)
 
 FTPS_USER=qvftps
 FTPS_PASSWORD='pa:ss@w/rd 1'
 PAM_SERVICE=qvftps
+FTPS_HOME=/var/lib/quovane-ftps
+PWD_FILE=$FTPS_HOME/passwd
+served=$FTPS_HOME/$(basename "$state")-$(printf '%s' "$state" | sha256sum | cut -c1-16)
 INSTANCES=(good wrongname untrusted plain)
 
 # Ended, or a zombie waiting for its new parent to reap it.
@@ -101,33 +111,62 @@ make_certs() {
   touch "$state/certs.done"
 }
 
+# Writes a file through a temporary one, so that a server starting meanwhile reads the old or the new one.
+put_file() {  # path mode (content on standard input)
+  rm -f "$1.tmp"
+  (umask 077; cat >"$1.tmp")
+  chmod "$2" "$1.tmp"
+  mv "$1.tmp" "$1"
+}
+
 make_account() {
+  mkdir -p "$FTPS_HOME"
+  chmod 755 "$FTPS_HOME"
+  # Several state folders may start at once; the account files take one change at a time.
+  exec 7>"$FTPS_HOME/.lock"
+  flock 7
   if ! id "$FTPS_USER" >/dev/null 2>&1; then
     useradd --system --no-create-home --home-dir / --shell /usr/sbin/nologin "$FTPS_USER"
   fi
+  local ent; ent=$(getent passwd "$FTPS_USER")
   # vsftpd changes into the home folder before local_root; "/" always exists.
-  [ "$(getent passwd "$FTPS_USER" | cut -d: -f6)" = / ] || usermod -d / "$FTPS_USER"
-  # A cheap hash: every test login checks it, and the default (yescrypt) costs about half a second.
-  printf '%s:%s\n' "$FTPS_USER" "$FTPS_PASSWORD" | chpasswd -c SHA512 -s 1000
+  [ "$(echo "$ent" | cut -d: -f6)" = / ] || usermod -d / "$FTPS_USER"
+  [ "$(echo "$ent" | cut -d: -f7)" = /usr/sbin/nologin ] || usermod -s /usr/sbin/nologin "$FTPS_USER"
+  # The password stands in the repository: no login of the system may take it (an older set-up gave the
+  # account a system password).
+  [ "$(getent shadow "$FTPS_USER" | cut -d: -f2)" = '!' ] || usermod -p '!' "$FTPS_USER"
+  # SHA-512 crypt: every test login checks it, and yescrypt would cost about half a second each.
+  printf '%s:%s\n' "$FTPS_USER" "$(printf '%s\n' "$FTPS_PASSWORD" | openssl passwd -6 -stdin)" |
+    put_file "$PWD_FILE" 600
   # Password check only: no shell, ftpusers or session modules in the way of a test login.
-  printf 'auth required pam_unix.so\naccount required pam_permit.so\nsession required pam_permit.so\n' \
-    >/etc/pam.d/$PAM_SERVICE
+  put_file "/etc/pam.d/$PAM_SERVICE" 644 <<EOF
+auth required pam_pwdfile.so pwdfile=$PWD_FILE nodelay
+account required pam_permit.so
+session required pam_permit.so
+password required pam_deny.so
+EOF
+  flock -u 7
 }
 
 make_data() {
-  local data=$state/data
-  if [ ! -f "$state/data.done" ]; then
+  local data=$served/data
+  mkdir -p "$served"
+  # The account reads the served files; other users do not enter.
+  chown "root:$FTPS_USER" "$served"
+  chmod 750 "$served"
+  echo "$state" >"$served/state-dir"
+  if [ ! -f "$served/data.done" ]; then
     rm -rf "$data"; mkdir -p "$data/folder" "$data/folder with blank"
     printf 'Hello over FTPS\r\nsecond line\nno line end' >"$data/small.txt"
     : >"$data/empty.bin"
     head -c $((5 * 1024 * 1024 + 12345)) /dev/urandom >"$data/big.bin"
     printf 'inside a folder\n' >"$data/folder/inner.txt"
     printf 'blank folder\n' >"$data/folder with blank/inner.txt"
-    touch "$state/data.done"
+    touch "$served/data.done"
   fi
   chmod -R a+rX "$data"
   if ! runuser -u "$FTPS_USER" -- test -r "$data/small.txt"; then
-    echo "ftps-server: user $FTPS_USER cannot read $data (a folder above it is closed to others)" >&2
+    echo "ftps-server: user $FTPS_USER cannot read $data" >&2
     exit 1
   fi
 }
@@ -161,7 +200,7 @@ local_enable=YES
 write_enable=NO
 pam_service_name=$PAM_SERVICE
 userlist_enable=NO
-local_root=$state/data
+local_root=$served/data
 chroot_local_user=NO
 secure_chroot_dir=$state/empty
 seccomp_sandbox=NO
@@ -192,6 +231,7 @@ EOF
 
 start_servers() {
   stop_servers
+  vsftpd=$(bash "$here/../../scripts/vsftpd-binary.sh")
   make_certs
   make_account
   make_data
@@ -203,7 +243,7 @@ start_servers() {
   for name in "${INSTANCES[@]}"; do
     port=$((base + i))
     conf=$(write_vsftpd_conf "$name" "$port" $((base + 100 + i * 100)) $((base + 199 + i * 100)))
-    setsid vsftpd "$conf" </dev/null >"$state/$name.log" 2>&1 &
+    setsid "$vsftpd" "$conf" </dev/null >"$state/$name.log" 2>&1 &
     pid=$!
     echo "$pid" >"$state/$name.pid"
     wait_port "$port" "$pid" "$name"
@@ -223,7 +263,7 @@ start_servers() {
     echo "PORT_CLOSED=$((base + 5))"
     echo "USER=$FTPS_USER"
     echo "PASSWORD=$FTPS_PASSWORD"
-    echo "DATA=$state/data"
+    echo "DATA=$served/data"
     mount_full
   } >>"$state/server.env.tmp"
   mv "$state/server.env.tmp" "$state/server.env"
@@ -232,5 +272,6 @@ start_servers() {
 case $cmd in
   start) start_servers ;;
   stop) stop_servers; unmount_full ;;
-  *) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
+  clean) stop_servers; unmount_full; rm -rf "$served" ;;
+  *) echo "usage: $0 start|stop|clean STATE_DIR" >&2; exit 2 ;;
 esac
