@@ -5,33 +5,14 @@
 
 #include "QvcErrorLog.h"
 #include "QvcErrors.h"
+#include "QvcInitString.h"
 #include "QvcResultFile.h"
 
 namespace {
 
 const char kSeparator[] = "||";
-const char kMask[] = "********";
 
 }  // namespace
-
-CQvcString MaskInitStringPassword(const char* initString) {
-  CQvcString masked(initString);
-  const char* text = masked.m_pszText;
-  const char* start = text;
-  for (int i = 0; i < 4; ++i) {
-    start = strstr(start, kSeparator);
-    if (start == NULL) return masked;  // no password field
-    start += 2;
-  }
-  const char* end = strstr(start, kSeparator);
-  if (end == NULL) end = text + strlen(text);
-  if (end == start) return masked;  // an empty password shows as nothing
-  CQvcString result;
-  CQvcString head(text);
-  head.m_pszText[start - text] = '\0';
-  result.Assign(head.m_pszText).Append(kMask).Append(end);
-  return result;
-}
 
 CQvPrxFtps::CQvPrxFtps()
     : CQvcBase("CQvPrxFtps", 0), m_pSFtp(NULL), m_nPort(0), m_bFullRead(0), m_bAcceptHostKey(0) {
@@ -76,7 +57,7 @@ void CQvPrxFtps::ParseInitString(const char* initString) {
   Log(QVLOG_FILE, "  %-20.20s: [%d]\n", "Port", m_nPort);
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "User", m_strUser.m_pszText);
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Password (encrypted)",
-      m_strScrambledPassword.IsEmpty() ? "" : kMask);
+      MaskedPassword(m_strScrambledPassword.m_pszText));
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "FullRead", m_bFullRead ? "TRUE" : "FALSE");
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Accept Host Key", m_bAcceptHostKey ? "TRUE" : "FALSE");
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Remote Full File", m_strRemoteFile.m_pszText);

@@ -26,6 +26,3 @@ class CQvPrxFtps : public CQvcBase {
   CQvcString m_strResultFile;
   int m_bAcceptHostKey;
 };
-
-// The init string as logged: the text of field 4 (the password) replaced by eight asterisks.
-CQvcString MaskInitStringPassword(const char* initString);

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "QvcErrorLog.h"
+#include "QvcInitString.h"
 #include "QvcResultFile.h"
 #include "QvcStringB.h"
 
@@ -14,24 +14,7 @@ static const int kConnectGuardLine = 288;
 static const int kGetFileGuardLine = 327;
 
 static const char kSeparator[] = "||";
-static const char kMaskedPassword[] = "********";
 static const long kDefaultPort = 22;
-
-// The init string as it may be logged: the text of field 4 (the password) replaced by the mask, or
-// left empty when it is empty. Without a fourth separator there is no password field to hide.
-static CQvcString MaskPasswordField(const char* initString) {
-  std::string text(initString != NULL ? initString : "");
-  size_t start = 0;
-  for (int field = 0; field < 4; ++field) {
-    size_t sep = text.find(kSeparator, start);
-    if (sep == std::string::npos) return CQvcString(text.c_str());
-    start = sep + 2;
-  }
-  size_t end = text.find(kSeparator, start);
-  if (end == std::string::npos) end = text.size();
-  if (end > start) text.replace(start, end - start, kMaskedPassword);
-  return CQvcString(text.c_str());
-}
 
 CQvPrxSftp::CQvPrxSftp() : CQvcBase("CQvPrxSftp", 0), m_pSFtp(NULL), m_bAcceptHostKey(0) {
   CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
@@ -66,13 +49,13 @@ void CQvPrxSftp::ParseInitString(const char* initString) {
 
   SetLogFile(m_strJobLogFile.m_pszText);
 
-  CQvcString echo = MaskPasswordField(init.m_pszText);
-  const char* password = m_strScrambledPassword.IsEmpty() ? "" : kMaskedPassword;
+  CQvcString echo = MaskInitStringPassword(init.m_pszText);
   Log(QVLOG_FILE, "QvPrxSftp - Initialized with initstring [%s]\n", echo.m_pszText);
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Host", m_strHost.m_pszText);
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Port", m_strPort.m_pszText);
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "User", m_strUser.m_pszText);
-  Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Password (encrypted)", password);
+  Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Password (encrypted)",
+      MaskedPassword(m_strScrambledPassword.m_pszText));
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Private Key File", m_strPrivateKeyFile.m_pszText);
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Accept Host Key", m_bAcceptHostKey ? "TRUE" : "FALSE");
   Log(QVLOG_FILE, "  %-20.20s: [%s]\n", "Remote Full File", m_strRemoteFile.m_pszText);

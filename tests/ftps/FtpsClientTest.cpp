@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FtpsTestEnv.h"
-#include "QvPrxFtps.h"
 #include "QvcFtps.h"
 #include "TestSupport.h"
 
@@ -243,34 +242,21 @@ TEST_F(FtpsClient, FailureKeepsWhatWasWrittenAndClosesTheFile) {
   ASSERT_TRUE(ftps.Init());
   Configure(ftps, Env().drop);
   std::string local = dir_ + "partial.bin";
-  int code = ftps.GetFile("/reset-226.bin", local.c_str());
+  // The drop server sends the first 200 KiB of its pattern and then closes the data connection in
+  // order (no reset, which could drop bytes still in flight): every one of them reaches the file.
+  int code = ftps.GetFile("/close-226.bin", local.c_str());
   EXPECT_GE(code, 22880);
   EXPECT_LE(code, 22888);
+  std::string sent;
+  for (int i = 0; i < 200 * 1024; ++i) sent += static_cast<char>((i % 256 * 7 + 3) & 0xFF);
+  std::string kept = FileText(local);
+  EXPECT_EQ(sent.size(), kept.size());
+  EXPECT_TRUE(kept == sent) << "the file does not hold the bytes sent before the failure";
   // The session closed the file: it can be opened for exclusive use and deleted.
   HANDLE h = CreateFileA(local.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(INVALID_HANDLE_VALUE, h) << "error " << GetLastError();
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  EXPECT_TRUE(DeleteFileA(local.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
-}
-
-// ---- the echo of the init string ---------------------------------------------------------------------------
-
-TEST(FtpsInitEcho, MasksThePasswordField) {
-  struct {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"log||host||21||user||ABCDEF01||1||0||/r||l||res", "log||host||21||user||********||1||0||/r||l||res"},
-      {"log||host||21||user||ABCDEF01", "log||host||21||user||********"},
-      {"log||host||21||user||||1", "log||host||21||user||||1"},
-      {"log||host||21||user||", "log||host||21||user||"},
-      {"log||host||21||user", "log||host||21||user"},
-      {"", ""},
-      {"\"l||h||p||u||PW||x\"", "\"l||h||p||u||********||x\""},
-      {"l||h||p||u||P|W||x", "l||h||p||u||********||x"},
-  };
-  for (auto& c : cases) {
-    EXPECT_STREQ(c.out, MaskInitStringPassword(c.in).m_pszText) << c.in;
-  }
+  EXPECT_TRUE(DeleteFileA(local.c_str())) << "error " << GetLastError();
 }
 
 }  // namespace
