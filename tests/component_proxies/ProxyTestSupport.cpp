@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <string>
 
 namespace proxytest {
 
@@ -115,6 +116,16 @@ std::string FieldLine(const char* label, const std::string& value) {
   char head[32];
   snprintf(head, sizeof head, "  %-20.20s: [", label);
   return head + value + "]";
+}
+
+std::string LineAt(const std::vector<std::string>& lines, size_t i) {
+  if (i < lines.size()) return lines[i];
+  return "<missing line " + std::to_string(i) + " of " + std::to_string(lines.size()) + ">";
+}
+
+std::string LineFromEnd(const std::vector<std::string>& lines, size_t n) {
+  if (n >= 1 && n <= lines.size()) return lines[lines.size() - n];
+  return "<missing line " + std::to_string(n) + " from the end of " + std::to_string(lines.size()) + ">";
 }
 
 }  // namespace proxytest

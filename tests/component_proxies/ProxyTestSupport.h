@@ -32,6 +32,12 @@ std::vector<std::string> LogMessages(const std::string& bytes);
 // A scrambled password for plain with the key bytes k0, k1, k2 (uppercase hexadecimal).
 std::string Scramble(const std::string& plain, unsigned char k0, unsigned char k1, unsigned char k2);
 
+// Line i of a log or call record (0: the first), or a text that fails a comparison readably when the
+// record is shorter.
+std::string LineAt(const std::vector<std::string>& lines, size_t i);
+// Line n counted from the end (1: the last), the same way.
+std::string LineFromEnd(const std::vector<std::string>& lines, size_t n);
+
 // "  %-20.20s: [%s]" as the SFTP proxy logs its fields.
 std::string FieldLine(const char* label, const std::string& value);
 

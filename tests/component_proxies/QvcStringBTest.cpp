@@ -54,11 +54,18 @@ TEST(QvcStringB, TextSurvivesTheRoundTripThroughABstr) {
 }
 
 TEST(QvcStringB, DestroyingAHolderWithoutBstrDoesNothing) {
-  CQvcStringB* holder = new CQvcStringB();
-  SysFreeString(holder->m_bstr);
-  holder->m_bstr = nullptr;
-  delete holder;  // must not free anything
-  SUCCEED();
+  BSTR handedOver = nullptr;
+  {
+    CQvcStringB holder("kept");
+    handedOver = holder.m_bstr;
+    holder.m_bstr = nullptr;  // the holder holds nothing now
+  }
+  // The text that the holder once held is untouched and still ours to free.
+  ASSERT_NE(nullptr, handedOver);
+  EXPECT_EQ(4u, SysStringLen(handedOver));
+  EXPECT_EQ(std::wstring(L"kept"), std::wstring(handedOver, SysStringLen(handedOver)));
+  FreeBstr(&handedOver);
+  EXPECT_EQ(nullptr, handedOver);
 }
 
 TEST(FreeBstr, FreesAndClearsTheVariableAndIgnoresNull) {

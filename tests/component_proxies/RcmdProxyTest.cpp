@@ -193,7 +193,7 @@ TEST_F(RcmdProxy, BytesAbove127CrossTheBoundaryInTheAnsiCodePage) {
   WideCharToMultiByte(CP_ACP, 0, L"\u00E9\u4E2D!", -1, ansi, sizeof ansi, nullptr, nullptr);
   EXPECT_EQ(ansi, qvtest::FileText(out2_));
   if (GetACP() == 1252) {
-    EXPECT_EQ("19 SetField0(\"s\\u00e9rveur\")", Calls()[2]);
+    EXPECT_EQ("19 SetField0(\"s\\u00e9rveur\")", proxytest::LineAt(Calls(), 2));
     EXPECT_EQ("\xE9?!", qvtest::FileText(out2_));
   }
 }

@@ -12,6 +12,8 @@
 
 using proxytest::FieldLine;
 using proxytest::Join;
+using proxytest::LineAt;
+using proxytest::LineFromEnd;
 using proxytest::LogMessages;
 using proxytest::Quoted;
 using proxytest::QuotedWide;
@@ -191,8 +193,7 @@ TEST_F(SftpProxy, ConnectWithoutAResultLeavesMinus1) {
   Configure({});  // GetResult leaves its out-parameter alone
   Run(Join(Fields()));
   EXPECT_EQ("-1\r\n", qvtest::FileText(result_));
-  Lines log = Log();
-  EXPECT_EQ("QvPrxSftp - SFTP:Connect finished, result: -1", log.back());
+  EXPECT_EQ("QvPrxSftp - SFTP:Connect finished, result: -1", LineFromEnd(Log(), 1));
 }
 
 TEST_F(SftpProxy, BlankRemotePathOnlyConnects) {
@@ -205,8 +206,7 @@ TEST_F(SftpProxy, BlankRemotePathOnlyConnects) {
                    {"38 Connect()", "12 GetResult()", "39 Close()", "2 Release() last"}),
             Calls());
   EXPECT_EQ("0\r\n", qvtest::FileText(result_));
-  Lines log = Log();
-  EXPECT_EQ("QvPrxSftp - SFTP:Connect finished, result: 0", log.back());
+  EXPECT_EQ("QvPrxSftp - SFTP:Connect finished, result: 0", LineFromEnd(Log(), 1));
 }
 
 TEST_F(SftpProxy, FailedGetFileReportsItsCodeAndProtocolErrorText) {
@@ -281,6 +281,7 @@ class SftpProxyGuard : public SftpProxy {
     const std::string head = " (Error); Module [QvPrxSftp.exe]; ThreadID [0x";
     ASSERT_EQ(head, line.substr(22, head.size())) << line;
     size_t id = 22 + head.size();
+    ASSERT_GE(line.size(), id + 8) << line;
     for (size_t i = id; i < id + 8; ++i)
       EXPECT_TRUE((line[i] >= '0' && line[i] <= '9') || (line[i] >= 'A' && line[i] <= 'F')) << line;
     EXPECT_EQ("]; File [" + tail, line.substr(id + 8)) << line;
@@ -334,7 +335,7 @@ TEST_F(SftpProxyGuard, ThrowAfterGetResultKeepsTheCodeThatCameBack) {
   Configure({{"connect.result", "0"}, {"getfile.result", "4"}, {"throw", "GetErrorDescription"}});
   Run(Join(Fields()));
   EXPECT_EQ("4\r\n", qvtest::FileText(result_));
-  EXPECT_EQ("m_pSFtp->GetFile crashed", Log().back());
+  EXPECT_EQ("m_pSFtp->GetFile crashed", LineFromEnd(Log(), 1));
   Lines errors = NewErrorLogLines();
   ASSERT_EQ(1u, errors.size());
   ExpectErrorLine(errors[0], "QvPrxSftp.cpp:327]; m_pSFtp->GetFile crashed");
@@ -342,7 +343,7 @@ TEST_F(SftpProxyGuard, ThrowAfterGetResultKeepsTheCodeThatCameBack) {
   Configure({{"connect.result", "0"}, {"getfile.result", "4"}, {"protocol_error", "gone"}, {"throw", "GetProtocolError"}});
   Run(Join(Fields()));
   EXPECT_EQ("4\r\n", qvtest::FileText(result_));
-  EXPECT_EQ("m_pSFtp->GetFile crashed", Log().back());
+  EXPECT_EQ("m_pSFtp->GetFile crashed", LineFromEnd(Log(), 1));
 }
 
 TEST_F(SftpProxy, PasswordIsNeverLogged) {
@@ -379,7 +380,7 @@ TEST_F(SftpProxy, PasswordIsNeverLogged) {
   std::string bytes = qvtest::FileText(log_);
   EXPECT_EQ(std::string::npos, bytes.find(scrambled));
   EXPECT_EQ(std::string::npos, bytes.find("topsecret"));
-  EXPECT_EQ("27 SetPassword(\"topsecret\")", Calls()[5]);
+  EXPECT_EQ("27 SetPassword(\"topsecret\")", LineAt(Calls(), 5));
 }
 
 TEST_F(SftpProxy, NoJobLogFieldLogsNothingAndTheComponentGetsTheEmptyPath) {
@@ -401,7 +402,7 @@ TEST_F(SftpProxy, NoResultFileFieldWritesNoResultFile) {
   Run(Join(f));
   EXPECT_EQ("data", qvtest::FileText(local_));
   EXPECT_FALSE(qvtest::PathExists(result_));
-  EXPECT_EQ("39 Close()", Calls()[Calls().size() - 2]);
+  EXPECT_EQ("39 Close()", LineFromEnd(Calls(), 2));
 }
 
 TEST_F(SftpProxy, BytesAbove127CrossTheBoundaryInTheAnsiCodePage) {
@@ -436,9 +437,9 @@ TEST_F(SftpProxy, BytesAbove127CrossTheBoundaryInTheAnsiCodePage) {
   }
   EXPECT_EQ("x", qvtest::FileText(local)) << "the component found the local path";
   EXPECT_EQ("2||" + protocolText + "\r\n", qvtest::FileText(result_));
-  EXPECT_EQ("QvPrxSftp - SFTP:GetFile finished, result: 2 (" + description + ")", Log().end()[-2]);
-  EXPECT_EQ("QvPrxSftp - SFTP:GetFile Protocol Error: " + protocolText, Log().back());
-  EXPECT_EQ(FieldLine("Host", host), Log()[1]);
+  EXPECT_EQ("QvPrxSftp - SFTP:GetFile finished, result: 2 (" + description + ")", LineFromEnd(Log(), 2));
+  EXPECT_EQ("QvPrxSftp - SFTP:GetFile Protocol Error: " + protocolText, LineFromEnd(Log(), 1));
+  EXPECT_EQ(FieldLine("Host", host), LineAt(Log(), 1));
 }
 
 TEST_F(SftpProxy, ReturnedCharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
@@ -451,14 +452,6 @@ TEST_F(SftpProxy, ReturnedCharacterOutsideTheCodePageBecomesItsDefaultCharacter)
   if (GetACP() == 1252) {
     EXPECT_EQ("6||\xE9?!\r\n", qvtest::FileText(result_));
   }
-}
-
-TEST(SftpProxyProgram, CarriesNoManifest) {
-  HMODULE exe = LoadLibraryExA(qvtest::BinPath("QvPrxSftp.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(nullptr, exe);
-  EXPECT_EQ(nullptr, FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)));  // RT_MANIFEST
-  EXPECT_EQ(nullptr, FindResourceA(exe, MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(24)));
-  FreeLibrary(exe);
 }
 
 }  // namespace

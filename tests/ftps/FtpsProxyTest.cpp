@@ -93,6 +93,12 @@ struct Job {
   }
   ~Job() { qvtest::RemoveTree(dir); }
 
+  // Message i of the log; a short log gives a text that fails the comparison readably.
+  std::string Message(size_t i) const {
+    return i < messages.size() ? messages[i] : "<missing line " + std::to_string(i) + ">";
+  }
+  std::string LastMessage() const { return messages.empty() ? "<missing last line>" : messages.back(); }
+
   std::string& logPath() { return fields[0]; }
   std::string& localPath() { return fields[8]; }
   std::string& resultPath() { return fields[9]; }
@@ -427,11 +433,10 @@ TEST_F(FtpsProxy, PortFieldVariants) {
     job.fields[2] = c.field;
     job.fields[5] = "0";
     job.Run();
-    ASSERT_GE(job.messages.size(), 24u) << job.log;
-    EXPECT_EQ(Field20("Port", c.logged), job.messages[2]);
-    EXPECT_EQ(Field24("TCP port number", std::to_string(c.used)), job.messages[15]);
+    EXPECT_EQ(Field20("Port", c.logged), job.Message(2));
+    EXPECT_EQ(Field24("TCP port number", std::to_string(c.used)), job.Message(15));
     EXPECT_EQ(Field24("FTPS URL", "ftp://127.0.0.1:" + std::to_string(c.used) + "/small.txt"),
-              job.messages[20]);
+              job.Message(20));
     if (c.used == good) {
       EXPECT_EQ(ResultFile(0, "n/a"), job.result);
     }
@@ -447,8 +452,7 @@ TEST_F(FtpsProxy, OnlyExactlyOneDownloads) {
     job.Run();
     EXPECT_EQ(ResultFile(0, "n/a"), job.result);
     EXPECT_FALSE(PathExists(job.localPath()));
-    ASSERT_GE(job.messages.size(), 6u);
-    EXPECT_EQ(Field20("FullRead", "FALSE"), job.messages[5]);
+    EXPECT_EQ(Field20("FullRead", "FALSE"), job.Message(5));
     EXPECT_NE(std::string::npos, job.log.find("curl_easy_setopt(CURLOPT_WRITEDATA, NULL): [0]"));
   }
 }
@@ -468,7 +472,7 @@ TEST_F(FtpsProxy, InitStringInQuotesReadsAsWithout) {
     std::vector<std::string> f = job.fields;
     f[4] = "********";
     EXPECT_EQ("QvPrxFtps - Initialized with Initstring [" + std::string(w[0]) + Join4(f) + w[1] + "]",
-              job.messages[0]);
+              job.Message(0));
     for (size_t i = 1; i < job.messages.size(); ++i) {
       std::string a = plain.messages[i], b = job.messages[i];
       for (std::string* s : {&a, &b}) {
@@ -487,8 +491,7 @@ TEST_F(FtpsProxy, QuoteInsideStaysPartOfTheField) {
   std::vector<std::string> f = job.fields;
   f[1] = "\"127.0.0.1";
   job.RunLine("\"" + Join4(f) + "\"");
-  ASSERT_GE(job.messages.size(), 2u) << job.log;
-  EXPECT_EQ(Field20("Host", "\"127.0.0.1"), job.messages[1]);
+  EXPECT_EQ(Field20("Host", "\"127.0.0.1"), job.Message(1));
   EXPECT_NE(ResultFile(0, "n/a"), job.result);
 }
 
@@ -513,9 +516,8 @@ TEST_F(FtpsProxy, RemotePathIsTrimmedAfterItIsLogged) {
   job.Run();
   EXPECT_EQ(ResultFile(0, "n/a"), job.result);
   EXPECT_EQ(FileText(ServedPath("small.txt")), FileText(job.localPath()));
-  ASSERT_GE(job.messages.size(), 11u);
-  EXPECT_EQ(Field20("Remote Full File", " \t/small.txt  "), job.messages[7]);
-  EXPECT_EQ("QvPrxFtps - Calling FTPS:GetFile( [/small.txt], [" + job.localPath() + "] )...", job.messages[10]);
+  EXPECT_EQ(Field20("Remote Full File", " \t/small.txt  "), job.Message(7));
+  EXPECT_EQ("QvPrxFtps - Calling FTPS:GetFile( [/small.txt], [" + job.localPath() + "] )...", job.Message(10));
 }
 
 TEST_F(FtpsProxy, EmptyResultFieldWritesNoResultFile) {
@@ -523,9 +525,8 @@ TEST_F(FtpsProxy, EmptyResultFieldWritesNoResultFile) {
   job.resultPath() = "";
   job.Run();
   EXPECT_EQ(FileText(ServedPath("small.txt")), FileText(job.localPath()));
-  ASSERT_GE(job.messages.size(), 2u);
-  EXPECT_EQ(Field20("Res File", ""), job.messages[9]);
-  EXPECT_EQ("QvPrxFtps - FTPS:GetFile Protocol Error: n/a", job.messages.back());
+  EXPECT_EQ(Field20("Res File", ""), job.Message(9));
+  EXPECT_EQ("QvPrxFtps - FTPS:GetFile Protocol Error: n/a", job.LastMessage());
   // Nothing but the log and the download in the folder.
   EXPECT_EQ(kMissing, FileText(job.dir + "result.txt"));
 }
@@ -576,12 +577,11 @@ TEST_F(FtpsProxy, PasswordIsMaskedWhateverItsLength) {
     job.fields[4] = c.field;
     job.fields[5] = "0";
     job.Run();
-    ASSERT_GE(job.messages.size(), 22u) << job.log;
-    EXPECT_EQ(Field20("Password (encrypted)", c.shown), job.messages[4]);
-    EXPECT_EQ(Field24("FTPS Password", c.shown), job.messages[22]);
+    EXPECT_EQ(Field20("Password (encrypted)", c.shown), job.Message(4));
+    EXPECT_EQ(Field24("FTPS Password", c.shown), job.Message(22));
     std::vector<std::string> f = job.fields;
     f[4] = c.shown;
-    EXPECT_EQ("QvPrxFtps - Initialized with Initstring [" + Join4(f) + "]", job.messages[0]);
+    EXPECT_EQ("QvPrxFtps - Initialized with Initstring [" + Join4(f) + "]", job.Message(0));
     if (!c.field.empty()) {
       EXPECT_EQ(std::string::npos, job.log.find(c.field));
     }

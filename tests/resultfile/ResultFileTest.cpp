@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <string.h>
 
 #include <string>
 
@@ -50,9 +51,31 @@ TEST_F(ResultFileTest, EarlierFileIsReplaced) {
   EXPECT_EQ("0||n/a\r\n", qvtest::FileText(path_));
 }
 
+// Names in a folder, "." and ".." left out.
+std::string Entries(const std::string& dir) {
+  std::string names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((dir + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "<cannot list " + dir + ">";
+  do {
+    if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0) {
+      names += found.cFileName + std::string("\n");
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
 TEST_F(ResultFileTest, NothingWrittenWhereTheFileCannotBeOpened) {
+  // No path: nothing appears, not even in the current folder.
+  char previous[MAX_PATH] = {0};
+  ASSERT_NE(0u, GetCurrentDirectoryA(MAX_PATH, previous));
+  ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
   WriteResultFile("", 0, "n/a");
   WriteResultFile(nullptr, 0, "n/a");
+  std::string left = Entries(dir_);
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ("", left);
 
   std::string missing = dir_ + "missing\\result.txt";
   WriteResultFile(missing.c_str(), 0, "n/a");
@@ -61,7 +84,9 @@ TEST_F(ResultFileTest, NothingWrittenWhereTheFileCannotBeOpened) {
   std::string folder = dir_ + "folder";
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
   WriteResultFile(folder.c_str(), 0, "n/a");
-  EXPECT_NE(0u, GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+  EXPECT_NE(0u, attributes & FILE_ATTRIBUTE_DIRECTORY);
 
   // A file held open without sharing can be neither deleted nor opened: the old content stays.
   ASSERT_TRUE(qvtest::WriteFileBytes(path_, "old"));

@@ -39,7 +39,14 @@ TEST_F(ControlResultTest, CodeBarsAndTextInTextModeWithoutLineEnd) {
 TEST_F(ControlResultTest, FileThatCannotBeCreatedLeavesNothing) {
   WriteControlResult((m_dir + "missing\\result.txt").c_str(), 0, "");
   EXPECT_FALSE(qvtest::PathExists(m_dir + "missing"));
-  WriteControlResult("", 0, "");  // an empty result-file field
+  // An empty result-file field: nothing appears, not even in the current folder.
+  char previous[MAX_PATH] = {0};
+  ASSERT_NE(0u, GetCurrentDirectoryA(MAX_PATH, previous));
+  ASSERT_TRUE(SetCurrentDirectoryA(m_dir.c_str()));
+  WriteControlResult("", 0, "");
+  SetCurrentDirectoryA(previous);
+  // Only an empty folder can be removed.
+  EXPECT_TRUE(RemoveDirectoryA(m_dir.c_str())) << "something was written in " << m_dir;
 }
 
 TEST(ServiceTimeouts, MissingKeyAndValuesAreCreatedWithTheDefaults) {
