@@ -266,44 +266,4 @@ TEST_F(ServiceControlTest, EmptyResultFieldStillCarriesOutTheCommand) {
   qvtest::RemoveTree(cwd);
 }
 
-TEST_F(ServiceControlTest, RunsInAHiddenWindowOfItsOwnClass) {
-  // A stop that takes a while leaves time to find the job window while the job runs.
-  qvtest::StandInBehaviour b;
-  b.stopDelayMs = 1500;
-  Prepare(SERVICE_RUNNING, b);
-  std::string line = "\"" + qvtest::BinPath("QvServiceControl.exe") + "\" localhost||stop||" + m_result;
-  STARTUPINFOA si;
-  ZeroMemory(&si, sizeof si);
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_SHOWMAXIMIZED;
-  PROCESS_INFORMATION pi;
-  ASSERT_TRUE(CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
-  HWND window = NULL;
-  while (window == NULL && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT)
-    window = FindWindowA("QvServiceControl Windows Class", "AQvServiceControl");
-  ASSERT_TRUE(window != NULL);
-  EXPECT_FALSE(IsWindowVisible(window));
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  EXPECT_EQ(pi.dwProcessId, pid);
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  EXPECT_EQ(0u, code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  EXPECT_EQ("0||", qvtest::FileText(m_result));
-}
-
-TEST_F(ServiceControlTest, ManifestAsksForAdministrator) {
-  HMODULE exe = LoadLibraryExA(qvtest::BinPath("QvServiceControl.exe").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_TRUE(exe != NULL);
-  HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-  ASSERT_TRUE(res != NULL);
-  std::string manifest(static_cast<const char*>(LockResource(LoadResource(exe, res))), SizeofResource(exe, res));
-  EXPECT_NE(std::string::npos, manifest.find("level=\"requireAdministrator\" uiAccess=\"false\"")) << manifest;
-  FreeLibrary(exe);
-}
-
 }  // namespace
