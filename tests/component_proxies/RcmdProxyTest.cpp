@@ -176,6 +176,15 @@ TEST_F(RcmdProxy, FieldsReachTheComponentExactlyAsRead) {
   EXPECT_EQ(ExpectedCalls(f, 30000), Calls());
 }
 
+// Only the program's name and the blanks and tabs after it are taken off: a first byte above 0x7F stays.
+TEST_F(RcmdProxy, InitStringBeginsRightAfterTheProgramNameAndItsBlanks) {
+  Configure({{"execute.result", "0"}});
+  std::vector<std::string> f = Fields();
+  f[0] = "\xC4server";
+  Run("\t \t" + Join(f));
+  EXPECT_EQ(ExpectedCalls(f, 30000), Calls());
+}
+
 TEST_F(RcmdProxy, BytesAbove127CrossTheBoundaryInTheAnsiCodePage) {
   const std::string output1 = "Gr\xFC\xDF" "e \x80 \xE9t\xE9\r\n";
   Configure({{"execute.result", "0"}, {"output1", output1}, {"output2.utf16", "00e9 4e2d 0021"}});
