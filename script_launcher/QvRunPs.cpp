@@ -62,9 +62,21 @@ void CQvRunPs::Run() {
 
   line.Format("Unquoted83Script [%s]", shortPath.m_pszText);
   LogLine(line.m_pszText);
+  // cmd expands %NAME% even between quotes, which would start a file other than the one checked.
+  if (shortPath.CountChar('%') != 0) {
+    LogLine("Script path contains '%'");
+    return;
+  }
+  // Both programs by full path from the system folder: a bare name is searched for in the caller's
+  // current folder first, and this program runs elevated. They stay unquoted, so that the script's
+  // pair of quotes is the only one on the line and cmd /k leaves it alone.
+  char systemDir[MAX_PATH];
+  UINT length = GetSystemDirectoryA(systemDir, sizeof systemDir);
+  if (length == 0 || length >= sizeof systemDir) return;
   // -File makes PowerShell take the path as a file name, whatever characters it holds.
   CQvcString command;
-  command.Format("cmd /k powershell -File \"%s\"", shortPath.m_pszText);
+  command.Format("%s\\cmd.exe /k %s\\WindowsPowerShell\\v1.0\\powershell.exe -File \"%s\"", systemDir, systemDir,
+                 shortPath.m_pszText);
   line.Format("Command: [%s]", command.m_pszText);
   LogLine(line.m_pszText);
   WinExec(command.m_pszText, SW_SHOWNORMAL);

@@ -20,5 +20,6 @@ if ! "$QV_WINE" wineboot -i >"$prefix.wineboot.log" 2>&1; then
   exit 1
 fi
 "$QV_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+"$QV_WINE" reg add 'HKCU\Software\Wine\DllOverrides' /v powershell.exe /d native,builtin /f >/dev/null 2>&1
 wineserver -w
 touch "$prefix/.qv-ready"

@@ -1,6 +1,7 @@
-// QvRunPs.exe end to end under Wine: the real registry, the real cmd.exe and a stand-in powershell.exe
-// that cmd finds in its current folder (the folder QvRunPs runs in) before the system's own.
-// Every process that a run starts is held in a job object and ended with it.
+// QvRunPs.exe end to end under Wine: the real registry, the real cmd.exe and a stand-in in place of the
+// system's powershell.exe, with copies of the stand-in planted as cmd.exe and powershell.exe in the
+// current folder that must never run. Every process that a run starts is held in a job object and ended
+// with it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,44 @@ std::string WithoutBackslash(std::string s) {
   return s;
 }
 
-// Runs QvRunPs with the init string in folder cwd. With expectStart, waits for the stand-in's record.
+std::string SystemDir() {
+  char buf[MAX_PATH] = {0};
+  UINT n = GetSystemDirectoryA(buf, sizeof buf);
+  EXPECT_TRUE(n > 0 && n < sizeof buf);
+  return buf;
+}
+
+// The stand-in as the system's powershell.exe, in the system folder as this program's architecture sees
+// it (SysWOW64 for a 32-bit build on 64-bit Windows, as for the 32-bit QvRunPs). Wine's own file waits
+// beside it to be put back; such a copy left by an earlier run that died is Wine's file and is not replaced.
+class SystemPowerShell {
+ public:
+  static std::string Dir() { return SystemDir() + "\\WindowsPowerShell\\v1.0\\"; }
+  static std::string Record() { return Dir() + "powershell.record"; }
+
+  SystemPowerShell() {
+    CreateDirectoryA(Dir().c_str(), NULL);
+    if (!qvtest::PathExists(Keep()) && qvtest::PathExists(Exe())) {
+      EXPECT_TRUE(CopyFileA(Exe().c_str(), Keep().c_str(), TRUE)) << Keep();
+    }
+    EXPECT_TRUE(CopyFileA(qvtest::BinPath("qvfakepowershell.exe").c_str(), Exe().c_str(), FALSE)) << Exe();
+  }
+  ~SystemPowerShell() {
+    DeleteFileA(Record().c_str());
+    if (qvtest::PathExists(Keep())) {
+      EXPECT_TRUE(MoveFileExA(Keep().c_str(), Exe().c_str(), MOVEFILE_REPLACE_EXISTING)) << Exe();
+    } else {
+      DeleteFileA(Exe().c_str());
+    }
+  }
+
+ private:
+  static std::string Exe() { return Dir() + "powershell.exe"; }
+  static std::string Keep() { return Dir() + "powershell.exe.qvkeep"; }
+};
+
+// Runs QvRunPs with the init string in folder cwd. With expectStart, waits for the system stand-in's
+// record.
 Launch RunQvRunPs(const std::string& initString, const std::string& cwd, bool expectStart) {
   Launch r;
   HANDLE job = CreateJobObjectA(NULL, NULL);
@@ -48,7 +86,7 @@ Launch RunQvRunPs(const std::string& initString, const std::string& cwd, bool ex
   si.hStdInput = si.hStdOutput = si.hStdError = nul;
   PROCESS_INFORMATION pi;
   ZeroMemory(&pi, sizeof pi);
-  std::string recordPath = cwd + "powershell.record";
+  std::string recordPath = SystemPowerShell::Record();
   DeleteFileA(recordPath.c_str());
   BOOL created = CreateProcessA(NULL, buf.data(), NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, cwd.c_str(), &si, &pi);
   CloseHandle(nul);
@@ -125,18 +163,30 @@ class QvRunPs : public ::testing::Test {
     scripts_ = root_ + "My Scripts\\";
     for (const std::string& d : {data_, data_ + "Logs\\", work_, scripts_})
       ASSERT_TRUE(CreateDirectoryA(d.c_str(), NULL)) << d;
-    ASSERT_TRUE(CopyFileA(qvtest::BinPath("qvfakepowershell.exe").c_str(), (work_ + "powershell.exe").c_str(), FALSE));
+    for (const char* name : {"powershell", "cmd"}) {
+      std::string exe = work_ + name + ".exe";
+      ASSERT_TRUE(CopyFileA(qvtest::BinPath("qvfakepowershell.exe").c_str(), exe.c_str(), FALSE)) << exe;
+    }
     script_ = scripts_ + "Nightly Job.ps1";
     ASSERT_TRUE(qvtest::WriteFileBytes(script_, "Write-Host done\r\n"));
     short_ = ShortPath(script_);
     ProgDataFolderGuard::Set(HKEY_CURRENT_USER, data_.c_str());
     ProgDataFolderGuard::Set(HKEY_LOCAL_MACHINE, NULL);
   }
-  void TearDown() override { qvtest::RemoveTree(root_); }
+  void TearDown() override {
+    // The planted programs in the current folder never run, whether the script was started or not.
+    for (const char* name : {"powershell", "cmd"})
+      EXPECT_EQ("<missing>", qvtest::FileText(work_ + name + ".record")) << name;
+    qvtest::RemoveTree(root_);
+  }
 
   std::string Log() const { return data_ + "Logs\\AdmScript.log"; }
+  static std::string PowerShell() { return SystemPowerShell::Dir() + "powershell.exe"; }
+  static std::string Command(const std::string& shortPath) {
+    return SystemDir() + "\\cmd.exe /k " + PowerShell() + " -File \"" + shortPath + "\"";
+  }
   std::string Record(const std::string& shortPath) const {
-    return "powershell -File \"" + shortPath + "\"\n" + WithoutBackslash(work_);
+    return PowerShell() + " -File \"" + shortPath + "\"\n" + WithoutBackslash(work_);
   }
   std::vector<std::string> StartedLines(const std::string& init, const std::string& script,
                                         const std::string& shortPath) const {
@@ -144,10 +194,11 @@ class QvRunPs : public ::testing::Test {
             "QvRunPs - Initialized with script [" + script + "]",
             "AdjustWinScript [" + script + "], result: [SUCCESS]",
             "Unquoted83Script [" + shortPath + "]",
-            "Command: [cmd /k powershell -File \"" + shortPath + "\"]"};
+            "Command: [" + Command(shortPath) + "]"};
   }
 
   ProgDataFolderGuard guard_;
+  SystemPowerShell powershell_;
   std::string root_, data_, work_, scripts_, script_, short_;
 };
 
@@ -213,16 +264,39 @@ TEST_F(QvRunPs, ParametersAreDroppedAndAnUnquotedPathWithBlanksIsCut) {
   ExpectLog(Log(), StartedLines(init, init, short_));
 }
 
-TEST_F(QvRunPs, PercentSignsReachTheLogUnchanged) {
-  std::string script = scripts_ + "Job %s%n%d 100%.ps1";
-  ASSERT_TRUE(qvtest::WriteFileBytes(script, "x"));
-  std::string shortPath = ShortPath(script);
-  std::string init = script + " -Tag %n%s";
-  Launch r = RunQvRunPs(init, work_, true);
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(Record(shortPath), r.record);
-  ExpectLog(Log(), StartedLines(init, init, shortPath));
+// A percent sign in the short path starts nothing: cmd would expand %OS% between the quotes and start
+// Windows_NT.ps1, a file that was never checked. Percent signs reach every log line unchanged.
+TEST_F(QvRunPs, APercentSignInTheShortPathStartsNothing) {
+  ASSERT_NE(0u, GetEnvironmentVariableA("OS", NULL, 0));
+  struct Case {
+    std::string name;
+    std::string params;
+    bool started;
+  } cases[] = {
+      {"%OS%.ps1", "", false},
+      // Wine's short form of this name (JOB_~xxx.PS1) keeps none of its percent signs.
+      {"Job %s%n%d 100%.ps1", " -Tag %n%s", true},
+  };
+  for (const Case& c : cases) {
+    std::string script = scripts_ + c.name;
+    SCOPED_TRACE(script);
+    ASSERT_TRUE(qvtest::WriteFileBytes(script, "x"));
+    std::string shortPath = ShortPath(script);
+    ASSERT_EQ(c.started, shortPath.find('%') == std::string::npos) << shortPath;
+    std::string init = script + c.params;
+    Launch r = RunQvRunPs(init, work_, c.started);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(0u, r.exitCode);
+    std::vector<std::string> lines = StartedLines(init, init, shortPath);
+    if (c.started) {
+      EXPECT_EQ(Record(shortPath), r.record);
+    } else {
+      EXPECT_EQ(1u, r.totalProcesses);
+      EXPECT_EQ("", r.record);
+      lines.back() = "Script path contains '%'";
+    }
+    ExpectLog(Log(), lines);
+  }
 }
 
 TEST_F(QvRunPs, RejectedOrMissingScriptsStartNothing) {
