@@ -32,3 +32,7 @@ fi
 
 vsftpd=$("$here/vsftpd-binary.sh")
 echo "install-packages: test servers run $vsftpd; no FTP service was installed"
+if dpkg-query -W -f='${Status}' vsftpd 2>/dev/null | grep -q 'install ok installed'; then
+  echo "install-packages: Debian's vsftpd package (an FTP service on port 21) is installed from before;" \
+       "the tests do not need it (apt-get purge vsftpd removes it)"
+fi
