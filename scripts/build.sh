@@ -12,6 +12,14 @@ if [ "${QV_SKIP_INSTALL:-0}" != 1 ]; then
   "$root/scripts/install-packages.sh"
 fi
 . "$root/scripts/qv-env.sh"
+# A build folder (and its Wine prefix) holds one target: one made for the other target starts afresh,
+# as on a machine whose kernel has changed what it can run.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "QV_ARCH:STRING=$QV_ARCH" "$build/CMakeCache.txt"; then
+  echo "build.sh: $build was made for another target; making it afresh for $QV_ARCH" >&2
+  if [ -d "$build/wineprefix" ]; then WINEPREFIX=$build/wineprefix wineserver -k 2>/dev/null || true; fi
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/bin" "$build/lib" "$build/wineprefix" \
+    "$build/wineprefix.lock"
+fi
 curl_prefix=
 if [ "${QV_NO_CURL:-0}" != 1 ]; then
   curl_prefix=$("$root/scripts/build-curl.sh" "$QV_ARCH")
