@@ -78,6 +78,7 @@ class CQvcString {
   void ForgetToken();
   // Remembers the separator that found the remembered field; false when out of memory.
   bool KeepTokenSeparator(const char* separator);
+  bool IsTokenSeparator(const char* separator) const;
 
   // The remembered field is only a shortcut for the separator that found it.
   char* m_pszTokenSeparator;

@@ -25,10 +25,8 @@ CQvcString MaskInitStringPassword(const char* initString) {
   const char* end = strstr(start, kSeparator);
   if (end == NULL) end = start + strlen(start);
   if (end == start) return CQvcString(text);
-  CQvcString masked(text);
-  // Cut the copy after the fourth separator; a copy that could not be made stays as it is.
-  if (static_cast<size_t>(masked.GetLength()) != strlen(text)) return masked;
-  masked.m_pszText[start - text] = '\0';
-  masked.Append(kMask).Append(end);
+  const int head = static_cast<int>(start - text);
+  CQvcString masked;
+  masked.FormatN(head + static_cast<int>(sizeof kMask + strlen(end)), "%.*s%s%s", head, text, kMask, end);
   return masked;
 }

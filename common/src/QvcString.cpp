@@ -72,8 +72,12 @@ void CQvcString::Init() {
   m_pszTokenSeparator = nullptr;
 }
 
+bool CQvcString::IsTokenSeparator(const char* separator) const {
+  return m_pszTokenSeparator && strcmp(m_pszTokenSeparator, separator) == 0;
+}
+
 bool CQvcString::KeepTokenSeparator(const char* separator) {
-  if (m_pszTokenSeparator && strcmp(m_pszTokenSeparator, separator) == 0) return true;
+  if (IsTokenSeparator(separator)) return true;
   size_t n = strlen(separator) + 1;
   char* copy = static_cast<char*>(malloc(n));
   if (!copy) return false;
@@ -403,8 +407,7 @@ CQvcString& CQvcString::GetToken(const char* separator, const char* defaultText,
   // Locate the field first: out (or the default) may share memory with this string.
   const char* start = nullptr;
   if (m_nTokenIndex >= 0 && m_pszTokenCursor && index > 0 && index - 1 == m_nTokenIndex &&
-      m_pszTokenCursor >= text && m_pszTokenCursor <= text + textLen && m_pszTokenSeparator &&
-      strcmp(m_pszTokenSeparator, separator) == 0) {
+      m_pszTokenCursor >= text && m_pszTokenCursor <= text + textLen && IsTokenSeparator(separator)) {
     const char* sep = strstr(m_pszTokenCursor, separator);
     if (sep) start = sep + sepLen;
   } else {

@@ -54,27 +54,14 @@ TEST(JobHost, InitStringIsTheCommandLineAfterTheProgramName) {
       {quoted + " \t  x", "x"},
       {quoted + " \"c:\\log file.txt\"||\"q\"\"||x ", "\"c:\\log file.txt\"||\"q\"\"||x "},
       {quoted + " a  b\t\"", "a  b\t\""},
-  };
-  for (const Case& c : cases) {
-    ProbeRun run = RunProbe(c.commandLine);
-    EXPECT_EQ(0u, run.result.exitCode) << c.commandLine;
-    EXPECT_EQ(Expected(c.initString), run.events) << c.commandLine;
-  }
-}
-
-// Only the name and the blanks and tabs after it go: a first byte above 0x7F is text, not a blank.
-TEST(JobHost, FirstByteAboveSevenBitsReachesTheJob) {
-  const std::string quoted = "\"" + qvtest::BinPath("QvHostProbe.exe") + "\"";
-  struct Case {
-    std::string commandLine;
-    std::string initString;
-  } cases[] = {
+      // A first byte above 0x7F is text, not a blank.
       {quoted + " \xC4job.log||x", "\xC4job.log||x"},
       {quoted + "\t\t\xE9", "\xE9"},
       {quoted + "\xC4x", "\xC4x"},
   };
   for (const Case& c : cases) {
     ProbeRun run = RunProbe(c.commandLine);
+    EXPECT_EQ(0u, run.result.exitCode) << c.commandLine;
     EXPECT_EQ(Expected(c.initString), run.events) << c.commandLine;
   }
 }
